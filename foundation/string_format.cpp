@@ -1,0 +1,168 @@
+// printf-style formatting of the launcher's string, implemented here rather
+// than through the C library so both builds agree on the meaning of %s
+// (Microsoft's: wide text in a wide format) and the text is never cut.
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/stringx.h"
+
+namespace {
+
+struct spec {
+  std::string flags;
+  int width = -1;
+  int precision = -1;
+  int length = 0;  // 0 none, 1 h, 2 hh, 3 l, 4 ll/I64, 5 z/I
+  wchar_t conversion = 0;
+};
+
+const wchar_t* parse_spec(const wchar_t* p, spec& sp, va_list& args) {
+  while (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') sp.flags += char(*p++);
+  if (*p == L'*') {
+    sp.width = va_arg(args, int);
+    if (sp.width < 0) { sp.flags += '-'; sp.width = -sp.width; }
+    ++p;
+  } else {
+    while (*p >= L'0' && *p <= L'9') sp.width = (sp.width < 0 ? 0 : sp.width * 10) + (*p++ - L'0');
+  }
+  if (*p == L'.') {
+    ++p;
+    sp.precision = 0;
+    if (*p == L'*') { sp.precision = va_arg(args, int); ++p; }
+    else while (*p >= L'0' && *p <= L'9') sp.precision = sp.precision * 10 + (*p++ - L'0');
+  }
+  if (p[0] == L'h' && p[1] == L'h') { sp.length = 2; p += 2; }
+  else if (*p == L'h') { sp.length = 1; ++p; }
+  else if (p[0] == L'l' && p[1] == L'l') { sp.length = 4; p += 2; }
+  else if (*p == L'l') { sp.length = 3; ++p; }
+  else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') { sp.length = 4; p += 3; }
+  else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2') { sp.length = 0; p += 3; }
+  else if (*p == L'z' || *p == L'I' || *p == L'j' || *p == L't') { sp.length = 5; ++p; }
+  sp.conversion = *p;
+  return *p ? p + 1 : p;
+}
+
+void pad(stringx& out, const stringx& piece, const spec& sp) {
+  int fill = sp.width - piece.length();
+  bool left = sp.flags.find('-') != std::string::npos;
+  if (fill > 0 && !left) out.append(std::size_t(fill), L' ');
+  out.append(piece);
+  if (fill > 0 && left) out.append(std::size_t(fill), L' ');
+}
+
+// Numbers go through the narrow snprintf, which is pure and exact.
+void format_number(stringx& out, const spec& sp, va_list& args) {
+  std::string f = "%" + sp.flags;
+  if (sp.width >= 0) f += std::to_string(sp.width);
+  if (sp.precision >= 0) f += "." + std::to_string(sp.precision);
+  char conv = char(sp.conversion);
+  char buf[512];
+  int n;
+  if (conv == 'e' || conv == 'E' || conv == 'f' || conv == 'F' || conv == 'g' || conv == 'G' ||
+      conv == 'a' || conv == 'A') {
+    f += conv;
+    n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, double));
+  } else if (conv == 'p') {
+    f += 'p';
+    n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, void*));
+  } else {
+    bool is_signed = conv == 'd' || conv == 'i';
+    if (sp.length == 4) {
+      f += "ll";
+      f += conv;
+      if (is_signed) n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long long));
+      else n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long long));
+    } else if (sp.length == 5) {
+      f += "ll";
+      f += conv;
+      if (is_signed) n = std::snprintf(buf, sizeof buf, f.c_str(), (long long)va_arg(args, std::ptrdiff_t));
+      else n = std::snprintf(buf, sizeof buf, f.c_str(), (unsigned long long)va_arg(args, std::size_t));
+    } else {
+      // int and long are both 32 bits on the product's platform.
+      long long v;
+      if (sp.length == 3) v = is_signed ? (long long)(std::int32_t)va_arg(args, long) : (long long)(std::uint32_t)va_arg(args, unsigned long);
+      else v = is_signed ? (long long)va_arg(args, int) : (long long)va_arg(args, unsigned);
+      if (sp.length == 1) v = is_signed ? (long long)(short)v : (long long)(unsigned short)v;
+      if (sp.length == 2) v = is_signed ? (long long)(signed char)v : (long long)(unsigned char)v;
+      f += "ll";
+      f += conv;
+      if (is_signed) n = std::snprintf(buf, sizeof buf, f.c_str(), v);
+      else n = std::snprintf(buf, sizeof buf, f.c_str(), (unsigned long long)(std::uint32_t)v);
+    }
+  }
+  if (n < 0) return;
+  if (n >= int(sizeof buf)) n = int(sizeof buf) - 1;
+  for (int i = 0; i < n; ++i) out.push_back(wchar_t((unsigned char)buf[i]));
+}
+
+void format_text(stringx& out, const spec& sp, bool wide, va_list& args) {
+  stringx piece;
+  if (wide) {
+    const wchar_t* w = va_arg(args, const wchar_t*);
+    piece = w ? w : L"(null)";
+  } else {
+    const char* a = va_arg(args, const char*);
+    if (!a) a = "(null)";
+    std::size_t n = std::strlen(a);
+    for (std::size_t i = 0; i < n; ++i) piece.push_back(wchar_t((unsigned char)a[i]));
+  }
+  if (sp.precision >= 0 && piece.length() > sp.precision) piece = piece.substr(0, sp.precision);
+  pad(out, piece, sp);
+}
+
+}  // namespace
+
+template <class T>
+_stringx<T>& _stringx<T>::vformat(const wchar_t* fmt, va_list args_in) {
+  zString::error_scope s;
+  stringx out;
+  va_list args;
+  va_copy(args, args_in);
+  for (const wchar_t* p = fmt ? fmt : L""; *p;) {
+    if (*p != L'%') { out.push_back(*p++); continue; }
+    if (p[1] == L'%') { out.push_back(L'%'); p += 2; continue; }
+    spec sp;
+    p = parse_spec(p + 1, sp, args);
+    switch (sp.conversion) {
+      case L's': format_text(out, sp, sp.length != 1, args); break;
+      case L'S': format_text(out, sp, sp.length == 3, args); break;
+      case L'c':
+      case L'C': {
+        wchar_t c = wchar_t(va_arg(args, int));
+        pad(out, stringx(1, c), sp);
+        break;
+      }
+      case 0: break;
+      default: format_number(out, sp, args); break;
+    }
+  }
+  va_end(args);
+  base::assign(out.data(), out.size());
+  return *this;
+}
+
+template <class T>
+_stringx<T>& _stringx<T>::format(const wchar_t* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  vformat(fmt, args);
+  va_end(args);
+  return *this;
+}
+
+template <class T>
+_stringx<T> _stringx<T>::formatted(const wchar_t* fmt, ...) {
+  _stringx r;
+  va_list args;
+  va_start(args, fmt);
+  r.vformat(fmt, args);
+  va_end(args);
+  return r;
+}
+
+template _stringx<lk::char_traitsi>& _stringx<lk::char_traitsi>::vformat(const wchar_t*, va_list);
+template _stringx<lk::char_traitsi>& _stringx<lk::char_traitsi>::format(const wchar_t*, ...);
+template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::formatted(const wchar_t*, ...);
+template _stringx<lk::char_traits_exact>& _stringx<lk::char_traits_exact>::vformat(const wchar_t*, va_list);
+template _stringx<lk::char_traits_exact>& _stringx<lk::char_traits_exact>::format(const wchar_t*, ...);
+template _stringx<lk::char_traits_exact> _stringx<lk::char_traits_exact>::formatted(const wchar_t*, ...);

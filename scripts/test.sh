@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit tests under Wine, the pure
+# code natively under AddressSanitizer/UBSan (with a short fuzzing pass), and
+# the end-to-end tests of setup.exe in throwaway Wine prefixes.
+#   scripts/test.sh            all of it
+#   scripts/test.sh unit|host|e2e   one group; extra arguments go to its runner
+set -uo pipefail
+source "$(dirname "$0")/env.sh"
+group="${1:-all}"; shift || true
+status=0
+summary=()
+
+run_unit() {
+  lk_build_windows || return 1
+  lk_start_prefix "$LK_BUILD/prefix-unit"
+  (cd "$LK_BUILD/win" && ctest --output-on-failure -j "$JOBS" "$@")
+  local rc=$?
+  lk_stop_prefix "$LK_BUILD/prefix-unit"
+  return $rc
+}
+
+run_host() {
+  lk_build_host || return 1
+  (cd "$LK_BUILD/host" && ctest --output-on-failure -j "$JOBS" "$@") || return 1
+  local seconds="${LK_FUZZ_SECONDS:-20}"
+  for f in "$LK_BUILD"/host/fuzz_*; do
+    [ -x "$f" ] || continue
+    local corpus="$LK_ROOT/tests/fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')"
+    mkdir -p "$LK_BUILD/fuzz-work/$(basename "$f")"
+    echo "fuzzing $(basename "$f") for ${seconds}s"
+    "$f" -max_total_time="$seconds" -max_len=65536 -print_final_stats=0 \
+      "$LK_BUILD/fuzz-work/$(basename "$f")" $( [ -d "$corpus" ] && echo "$corpus" ) \
+      >"$LK_BUILD/$(basename "$f").log" 2>&1 || { tail -50 "$LK_BUILD/$(basename "$f").log"; return 1; }
+  done
+}
+
+run_e2e() {
+  lk_build_windows || return 1
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$LK_ROOT/tests/e2e" "$@"
+}
+
+lk_start_xvfb
+trap 'kill $LK_XVFB_PID 2>/dev/null' EXIT
+
+for g in unit host e2e; do
+  if [ "$group" = all ] || [ "$group" = "$g" ]; then
+    echo "=== $g tests ==="
+    if "run_$g" "$@"; then summary+=("$g: passed"); else summary+=("$g: FAILED"); status=1; fi
+  fi
+done
+echo "=== summary ==="
+printf '%s\n' "${summary[@]}"
+exit $status

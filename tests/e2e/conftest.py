@@ -1,0 +1,63 @@
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).parent))
+import winenv  # noqa: E402
+
+
+@pytest.fixture(scope="session", autouse=True)
+def display():
+    """A private X display unless the caller gave one."""
+    if os.environ.get("DISPLAY"):
+        yield os.environ["DISPLAY"]
+        return
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = os.read(read_fd, 16).decode().strip()
+    os.close(read_fd)
+    os.environ["DISPLAY"] = f":{number}"
+    yield os.environ["DISPLAY"]
+    xvfb.terminate()
+
+
+@pytest.fixture
+def output_dir(request) -> Path:
+    """Where a test writes screenshots and other artefacts."""
+    d = winenv.BUILD / "e2e-output" / request.node.name
+    d.mkdir(parents=True, exist_ok=True)
+    return d
+
+
+def _prefix(tmp_path, kind):
+    prefix = winenv.WinePrefix.fresh(tmp_path / f"prefix-{kind}", kind)
+    yield prefix
+    prefix.stop()
+    shutil.rmtree(prefix.path, ignore_errors=True)
+
+
+@pytest.fixture
+def prefix(tmp_path):
+    """A throwaway default (WoW64) prefix."""
+    yield from _prefix(tmp_path, "win64")
+
+
+@pytest.fixture
+def prefix32(tmp_path):
+    """A throwaway 32-bit prefix."""
+    yield from _prefix(tmp_path, "win32")
+
+
+@pytest.fixture
+def package(tmp_path) -> Path:
+    """A copy of the bundled sample package with the freshly built launcher."""
+    pkg = tmp_path / "package"
+    shutil.copytree(winenv.ROOT / "samples" / "basic", pkg)
+    shutil.copy(winenv.SETUP_EXE, pkg / "setup.exe")
+    return pkg

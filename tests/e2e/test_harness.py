@@ -1,0 +1,26 @@
+"""The harness itself: a launcher run in a throwaway prefix reports its exit
+code and windows, and the silent-run guard catches a window."""
+import pytest
+
+import winenv
+
+
+def test_setup_exe_runs_and_exits_zero(prefix, package):
+    res = prefix.run(package / "setup.exe", "/s", silent=True)
+    assert not res.timed_out
+    assert res.exit_code == 0, res
+
+
+def test_full_exit_code_and_window_guard(prefix, tmp_path):
+    # The exit code arrives whole, beyond the 8 bits of a Unix exit status.
+    res = prefix.run(winenv.LKCHILD, "/exit:-5001", silent=True)
+    assert res.exit_code == -5001
+    # A program that shows a window trips the silent-run guard.
+    with pytest.raises(AssertionError, match="silent run showed windows"):
+        prefix.run(winenv.LKCHILD, "/window:1500", silent=True)
+
+
+def test_prefix_registry_round_trip(prefix):
+    prefix.reg_add(r"HKCU\Software\LarkspanTest", "Value", "REG_SZ", "hello")
+    assert prefix.reg_query(r"HKCU\Software\LarkspanTest", "Value") == "hello"
+    assert prefix.reg_query(r"HKCU\Software\LarkspanTest", "Missing") is None

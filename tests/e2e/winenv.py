@@ -1,0 +1,179 @@
+"""Throwaway Wine prefixes for end-to-end tests.
+
+A prefix is copied from a template made once per build (wineboot takes about
+ten seconds; a copy takes a fraction of one). Each prefix runs its own
+wineserver, started detached so that no test's output pipe is inherited.
+Programs run through lkrun.exe, which reports the full 32-bit exit code and
+every top-level window that the program's processes showed.
+"""
+import os
+import shutil
+import subprocess
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("LK_BUILD", ROOT / "build"))
+WIN = BUILD / "win"
+SETUP_EXE = WIN / "bin" / "setup.exe"
+LKRUN = WIN / "tools" / "lkrun.exe"
+LKGUI = WIN / "tools" / "lkgui.exe"
+LKCHILD = WIN / "tools" / "lkchild.exe"
+
+BASE_ENV = {
+    "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    "WINEDEBUG": "-all",
+}
+
+
+def to_windows(path) -> str:
+    """The Z: drive name of a Linux path; a Windows path is returned as it is."""
+    text = str(path)
+    if len(text) >= 2 and text[1] == ":" or text.startswith("\\\\"):
+        return text
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+@dataclass
+class RunResult:
+    exit_code: int
+    timed_out: bool
+    windows: list = field(default_factory=list)  # (pid, class, title)
+    processes: int = 0
+
+    @property
+    def exit_code_unsigned(self) -> int:
+        return self.exit_code & 0xFFFFFFFF
+
+
+def _quiet(cmd, env, **kw):
+    return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, **kw)
+
+
+def make_template(kind: str = "win64") -> Path:
+    """The cached, fully booted prefix of one architecture."""
+    template = BUILD / f"e2e-template-{kind}"
+    if (template / ".ready").exists():
+        return template
+    shutil.rmtree(template, ignore_errors=True)
+    env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(template), WINEARCH=kind)
+    _quiet(["wineboot", "-i"], env, check=True, timeout=300)
+    _quiet(["wineserver", "-w"], env, timeout=120)
+    (template / ".ready").write_text("ok")
+    return template
+
+
+class WinePrefix:
+    def __init__(self, path: Path, kind: str = "win64"):
+        self.path = Path(path)
+        self.kind = kind
+        self.env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(self.path))
+        self.env.pop("WINEARCH", None)
+        self.started = False
+
+    # Life cycle ---------------------------------------------------------
+    @classmethod
+    def fresh(cls, where: Path, kind: str = "win64") -> "WinePrefix":
+        template = make_template(kind)
+        if where.exists():
+            shutil.rmtree(where)
+        subprocess.run(["cp", "-a", "--reflink=auto", str(template), str(where)], check=True)
+        return cls(where, kind)
+
+    def start(self):
+        if not self.started:
+            _quiet(["wineserver", "-p"], self.env)
+            _quiet(["wine", "cmd", "/c", "exit"], self.env, timeout=120)
+            self.started = True
+
+    def stop(self):
+        if self.started:
+            _quiet(["wineserver", "-k"], self.env)
+            self.started = False
+
+    # Paths ---------------------------------------------------------------
+    @property
+    def drive_c(self) -> Path:
+        return self.path / "drive_c"
+
+    def user_temp(self) -> Path:
+        users = self.drive_c / "users"
+        for user in users.iterdir():
+            if user.name not in ("Public",) and (user / "AppData").exists():
+                return user / "AppData" / "Local" / "Temp"
+        raise RuntimeError("no user profile in prefix")
+
+    # Running programs ----------------------------------------------------
+    def run(self, exe, args: str = "", timeout: float = 60, cwd=None, silent: bool = False) -> RunResult:
+        """Runs a Windows program; with silent=True, any window it shows fails."""
+        self.start()
+        result_file = self.path / f"lkrun-{time.monotonic_ns()}.txt"
+        exe_w = to_windows(exe)
+        cmd = f'"{exe_w}" {args}'.strip()
+        proc = subprocess.run(["wine", str(LKRUN), to_windows(result_file), str(int(timeout * 1000)), cmd],
+                              env=self.env, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout + 60)
+        if not result_file.exists():
+            raise RuntimeError(f"lkrun failed: rc={proc.returncode} {proc.stderr!r}")
+        res = self._parse(result_file.read_text(encoding="utf-8"))
+        result_file.unlink()
+        if silent:
+            assert not res.windows, f"a silent run showed windows: {res.windows}"
+        return res
+
+    @staticmethod
+    def _parse(text: str) -> RunResult:
+        values, windows = {}, []
+        for line in text.splitlines():
+            key, _, rest = line.partition("=")
+            if key == "window":
+                pid, cls, title = (rest.split("\t") + ["", ""])[:3]
+                windows.append((int(pid), cls, title))
+            else:
+                values[key] = rest
+        return RunResult(exit_code=int(values.get("exit", "0")), timed_out=values.get("timed_out") == "1",
+                         windows=windows, processes=int(values.get("processes", "0")))
+
+    def wine(self, *args, timeout=60, check=True) -> subprocess.CompletedProcess:
+        self.start()
+        return subprocess.run(["wine", *args], env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout, check=check)
+
+    # Registry ------------------------------------------------------------
+    def reg_add(self, key: str, name: str, kind: str, data: str, view64: bool = False):
+        args = ["reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"]
+        if view64:
+            args.append("/reg:64")
+        self.wine(*args)
+
+    def reg_query(self, key: str, name: str):
+        """The value's data as reg.exe prints it, or None when it is missing."""
+        proc = self.wine("reg", "query", key, "/v", name, check=False)
+        if proc.returncode != 0:
+            return None
+        for line in proc.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0].lower() == name.lower():
+                return parts[2] if len(parts) == 3 else ""
+        return None
+
+    def reg_key_exists(self, key: str) -> bool:
+        return self.wine("reg", "query", key, check=False).returncode == 0
+
+
+def screenshot(out_dir: Path, name: str) -> Path:
+    """A PNG of the whole X display."""
+    out_dir.mkdir(parents=True, exist_ok=True)
+    target = out_dir / f"{name}.png"
+    xwd = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
+                         check=True)
+    subprocess.run(["convert", "xwd:-", str(target)], input=xwd.stdout, check=True)
+    return target
+
+
+def gui(prefix: WinePrefix, *args, timeout=30) -> str:
+    """Runs the GUI driver in the prefix and returns its output."""
+    proc = prefix.wine(str(LKGUI), *args, timeout=timeout, check=False)
+    return proc.stdout.decode("utf-8", "replace")

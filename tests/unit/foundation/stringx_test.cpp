@@ -1,0 +1,107 @@
+#include "foundation/stringx.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/foundation/test_text.h"
+
+namespace {
+
+TEST(StringxTest, ComparisonsFoldOnlyAsciiLetters) {
+  EXPECT_TRUE(stringx(L"Setup.INI").equals(L"setup.ini"));
+  EXPECT_FALSE(stringx(L"\u00c4").equals(L"\u00e4"));
+  EXPECT_LT(stringx(L"abc").compare(stringx(L"ABCD")), 0);
+  EXPECT_GT(stringx(L"b").compare(stringx(L"A")), 0);
+  EXPECT_EQ(stringx(L"x"), L"X");
+}
+
+TEST(StringxTest, SearchesAreCaseInsensitive) {
+  const struct { const wchar_t* hay; const wchar_t* needle; int from; int find; int rfind; } cases[] = {
+      {L"0x1A", L"0X", 0, 0, 0},
+      {L"abcABC", L"bc", 0, 1, 4},
+      {L"abcABC", L"BC", 2, 4, 4},
+      {L"abc", L"", 3, 3, 3},
+      {L"abc", L"", 4, -1, 3},
+      {L"abc", L"zz", 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    stringx s(c.hay);
+    EXPECT_EQ(s.find(c.needle, c.from), c.find) << u8(c.hay) << " / " << u8(c.needle);
+    EXPECT_EQ(s.rfind(c.needle), c.rfind) << u8(c.hay) << " / " << u8(c.needle);
+  }
+  EXPECT_EQ(stringx(L"a;b,c").find_first_of(L",;", 0), 1);
+  EXPECT_EQ(stringx(L"a;b,c").find_first_of(L",;", 2), 3);
+}
+
+TEST(StringxTest, EditingOperations) {
+  EXPECT_EQ(stringx(L"aXbxc").replace_all(L"x", L"xx"), L"axxbxxc");
+  EXPECT_EQ(stringx(L"  \tmid \r\n").trim(), L"mid");
+  EXPECT_EQ(stringx(L"--a--").trim(L"-"), L"a");
+  EXPECT_EQ(stringx(L"dir\\").remove_last_if(L'\\'), L"dir");
+  EXPECT_EQ(stringx(L"dir").append_if_missing(L'\\'), L"dir\\");
+  EXPECT_EQ(stringx(L"hello").substr(1, -1), L"ello");
+  EXPECT_EQ(stringx(L"hello").substr(10), L"");
+  EXPECT_EQ(stringx(L"hello").erase(1, 3), L"ho");
+  EXPECT_EQ(stringx(L"hello").replace(0, 1, L"J"), L"Jello");
+}
+
+TEST(StringxTest, FormatUsesWideMeaningOfPercentS) {
+  stringx s;
+  s.format(L"%s=%d 0x%04x %S %ls|%-4s|%5.1f", L"key", -5, 0x409, "narrow", L"w", L"ab", 2.25);
+  EXPECT_EQ(u8(s), "key=-5 0x0409 narrow w|ab  |  2.2");
+  stringx long_text(5000, L'z');
+  EXPECT_EQ(stringx::formatted(L"<%s>", long_text.c_str()).length(), 5002);
+  EXPECT_EQ(u8(stringx::formatted(L"%u %lu %I64d %%", 4000000000u, 7ul, (long long)-1)), "4000000000 7 -1 %");
+}
+
+TEST(StringxTest, BytesRoundTripInEveryUnicodeForm) {
+  const wchar_t text[] = L"Gr\u00fc\u00dfe \u20ac";
+  for (unsigned cp : {1200u, 1201u, 65001u}) {
+    stringx s(text);
+    std::vector<char> bytes = s.to_bytes(cp);
+    stringx back;
+    back.from_bytes(bytes.data(), int(bytes.size()), cp);
+    EXPECT_EQ(u8(back), u8(text)) << "code page " << cp;
+  }
+  unsigned char be[] = {0x00, 'A', 0x00, 'b'};
+  EXPECT_EQ(stringx().from_bytes(be, 4, 1201), L"Ab");
+  unsigned char odd[] = {'A', 0x00, 'B'};
+  EXPECT_EQ(stringx().from_bytes(odd, 3, 1200), L"A") << "a trailing odd byte is dropped";
+  EXPECT_EQ(stringx(L"ab").to_bytes(nullptr, 0, 1200), 6) << "size asked includes the terminator";
+}
+
+TEST(StringxTest, AnsiAndSystemBuffer) {
+  stringx s(L"abc");
+  EXPECT_STREQ(s.ansi(), "abc");
+  wchar_t* b = s.buffer(10);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b[0], L'a');
+  b[0] = L'X';
+  b[1] = 0;
+  s.release_buffer();
+  EXPECT_EQ(s, L"X");
+}
+
+TEST(StringxTest, OperationsPreserveLastError) {
+  lk::platform::set_last_error(1234);
+  {
+    stringx a(L"C:\\missing\\file.txt");
+    stringx msg = stringx(L"Cannot open ") + a;
+    msg.format(L"%s (%d)", msg.c_str(), 2);
+    msg.replace_all(L"\\", L"/");
+    msg.ansi();
+    msg.buffer(100);
+    msg.release_buffer();
+    msg = msg.path_directory();
+  }
+  EXPECT_EQ(lk::platform::last_error(), 1234u);
+}
+
+TEST(StringxTest, WcsToLongSaturatesAt32Bits) {
+  const struct { const wchar_t* in; int base; long out; } cases[] = {
+      {L"12abc", 10, 12}, {L"abc", 10, 0}, {L"  -5", 10, -5}, {L"FFFFFFFF", 16, 2147483647L},
+      {L"-99999999999", 10, -2147483647L - 1}, {L"1A", 16, 26}, {L"+7", 10, 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lk::wcs_to_long(c.in, nullptr, c.base), c.out) << u8(c.in);
+}
+
+}  // namespace
