@@ -31,3 +31,5 @@ foreach(entry IN LISTS LK_FUZZERS)
   target_link_options(fuzz_${fname} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(fuzz_${fname} PRIVATE lk_host)
 endforeach()
+
+add_subdirectory(${LK_ROOT}/tools ${CMAKE_BINARY_DIR}/tools-build)

@@ -3,18 +3,13 @@
 set(LK_SUBSYSTEMS foundation transfer reporting prerequisites ui launcher)
 
 # Pure code (no Win32 call inside) that the host build compiles and tests
-# under sanitizers. Each subsystem adds its pure files here.
-set(LK_HOST_SOURCES
-  foundation/platform_host.cpp
-  foundation/stringx.cpp
-  foundation/string_path.cpp
-  foundation/os_error.cpp
-  foundation/string_format.cpp
-)
-set(LK_HOST_TESTS
-  tests/unit/foundation/stringx_test.cpp
-  tests/unit/foundation/string_path_test.cpp
-)
-# Fuzz targets: name=source, built by the host build with libFuzzer.
-set(LK_FUZZERS
-)
+# under sanitizers. Each area lists its own in cmake/host/<area>.cmake by
+# appending to LK_HOST_SOURCES, LK_HOST_TESTS and LK_FUZZERS (name=source).
+set(LK_HOST_SOURCES)
+set(LK_HOST_TESTS)
+set(LK_FUZZERS)
+file(GLOB LK_HOST_LISTS ${CMAKE_CURRENT_LIST_DIR}/host/*.cmake)
+list(SORT LK_HOST_LISTS)
+foreach(f IN LISTS LK_HOST_LISTS)
+  include(${f})
+endforeach()

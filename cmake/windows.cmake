@@ -70,3 +70,5 @@ foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
     set_tests_properties(unit_${sub} PROPERTIES TIMEOUT 600)
   endif()
 endforeach()
+
+add_subdirectory(tools ${CMAKE_BINARY_DIR}/tools-build)
