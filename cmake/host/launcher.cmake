@@ -3,4 +3,5 @@ list(APPEND LK_HOST_SOURCES
 )
 list(APPEND LK_HOST_TESTS
   tests/unit/launcher/option_parser_test.cpp
+  tests/unit/launcher/recovery_test.cpp
 )
