@@ -2,56 +2,15 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <memory>
-#include <string>
-
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
 #include "foundation/os_error.h"
-#include "foundation/url_source.h"
 #include "tests/unit/foundation/fs_test_folder.h"
+#include "tests/unit/foundation/scripted_url_opener.h"
 #include "tests/unit/foundation/test_text.h"
 
 namespace {
-
-// Stands in for the media layer's opener: what the next open does.
-struct scripted_url {
-  unsigned long open_error = 0;  // returned by the open
-  long open_throws = 0;          // thrown by the open as an internet_file_exception
-  std::string body;
-  static scripted_url current;
-};
-scripted_url scripted_url::current;
-
-class scripted_source : public lk::url_source {
- public:
-  explicit scripted_source(std::string body) : body_(std::move(body)) {}
-  unsigned read(void* buffer, unsigned count) override {
-    unsigned n = unsigned(std::min<std::size_t>(count, body_.size() - pos_));
-    std::memcpy(buffer, body_.data() + pos_, n);
-    pos_ += n;
-    return n;
-  }
-  std::uint64_t size() override { return body_.size(); }
-  FILETIME last_write_time() override { throw lk::internet_file_exception(stringx(L"http://test/"), 12150); }
-
- private:
-  std::string body_;
-  std::size_t pos_ = 0;
-};
-
-unsigned long scripted_opener(const stringx& url, std::unique_ptr<lk::url_source>* source) {
-  const scripted_url& s = scripted_url::current;
-  if (s.open_throws) throw lk::internet_file_exception(url, s.open_throws);
-  if (s.open_error) {
-    SetLastError(s.open_error);
-    return s.open_error;
-  }
-  source->reset(new scripted_source(s.body));
-  return 0;
-}
 
 constexpr unsigned char kFile = lk::exists_as_file, kFolder = lk::exists_as_folder;
 
