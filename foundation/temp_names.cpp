@@ -1,22 +1,17 @@
-// Temporary folders and names. The private folder's access list is built
-// from well-known SIDs so that it reads the same on every language of Windows.
+// Temporary folders and names: "{UUID}" folders and GetTempFileName names
+// that are checked to be free before they are handed out.
 #include "foundation/temp_names.h"
 
 #include <windows.h>
 #include <rpc.h>
 
-#include <vector>
-
 #include "foundation/file_system.h"
 #include "foundation/kernel_wrappers.h"
 #include "foundation/os_error.h"
+#include "foundation/private_folder_security.h"
 
 namespace lk {
 namespace {
-
-constexpr DWORD users_rights = 0x001200A9;           // read and execute
-constexpr DWORD administrators_rights = 0x001F01FF;  // full control
-constexpr BYTE inherit_everywhere = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 
 stringx user_temp_path() {
   wchar_t buffer[MAX_PATH + 1];
@@ -24,37 +19,6 @@ stringx user_temp_path() {
   if (n == 0 || n > MAX_PATH) return stringx();
   return stringx(buffer, n);
 }
-
-// The access list of the private folder, in one self-owned block.
-class private_folder_security {
- public:
-  bool build() {
-    BYTE users[SECURITY_MAX_SID_SIZE], admins[SECURITY_MAX_SID_SIZE];
-    DWORD users_size = sizeof(users), admins_size = sizeof(admins);
-    if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users, &users_size) ||
-        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &admins_size))
-      return false;
-    DWORD acl_size = sizeof(ACL) + 2 * (sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD)) + users_size + admins_size;
-    acl_.resize(acl_size);
-    ACL* acl = reinterpret_cast<ACL*>(acl_.data());
-    if (!InitializeAcl(acl, acl_size, ACL_REVISION) ||
-        !AddAccessAllowedAceEx(acl, ACL_REVISION, inherit_everywhere, users_rights, users) ||
-        !AddAccessAllowedAceEx(acl, ACL_REVISION, inherit_everywhere, administrators_rights, admins) ||
-        !InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
-      return false;
-    attributes_.nLength = sizeof(attributes_);
-    attributes_.lpSecurityDescriptor = &descriptor_;
-    attributes_.bInheritHandle = FALSE;
-    return true;
-  }
-  SECURITY_ATTRIBUTES* attributes() { return &attributes_; }
-
- private:
-  std::vector<BYTE> acl_;
-  SECURITY_DESCRIPTOR descriptor_ = {};
-  SECURITY_ATTRIBUTES attributes_ = {};
-};
 
 // Replaces the extension of the name's last component, or drops its first
 // ".tmp" when no extension is wanted. Only the file name is touched: a
