@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
 #include <thread>
 #include <vector>
 
@@ -81,16 +79,18 @@ TEST_F(TraceTest, NewFileGetsTheHeaderOnce) {
 }
 
 TEST_F(TraceTest, DefaultNameIsOnTheDesktop) {
+  // The private HKEY_CURRENT_USER names its own desktop folder, so the test
+  // never writes to the real user's desktop (Wine links it to the home folder).
+  stringx desktop = dir_.file(L"Desktop");
+  ASSERT_TRUE(CreateDirectoryW(desktop.c_str(), nullptr));
+  hkcu_.set_string(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", L"Desktop", desktop);
   switch_on(nullptr);
   lk::trace_session session;
   session.start();
-  wchar_t desktop[MAX_PATH];
-  ASSERT_HRESULT_SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOP, nullptr, 0, desktop));
-  stringx expected = stringx::formatted(L"%s\\setuptrace%lu.bin", desktop, GetCurrentProcessId());
+  stringx expected = stringx::formatted(L"%s\\setuptrace%lu.bin", desktop.c_str(), GetCurrentProcessId());
   EXPECT_EQ(session.file_name(), expected);
   session.entry(L"A", L"B", L"c");
   std::string text = decoded(expected);
-  DeleteFileW(expected.c_str());
   EXPECT_EQ(text.compare(0, 14, "FormatVersion="), 0) << text;
   EXPECT_NE(text.find("|SubCategory|Details\r\nA|B|c\r\n"), std::string::npos) << text;
 }
