@@ -27,7 +27,7 @@ DWORD file::open(const stringx& name, DWORD access, DWORD share, DWORD flags_and
   }
   name_ = name;
   if (names_http_source(name)) {
-    source_ = open_url_source(L"rido::file", name, nullptr);
+    source_ = open_http_stream(L"rido::file", name, nullptr);
     if (!source_) {
       DWORD e = GetLastError();
       return e ? e : DWORD(ERROR_NOT_SUPPORTED);

@@ -10,7 +10,7 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/stringx.h"
-#include "transfer/url_source.h"
+#include "transfer/http_stream.h"
 
 namespace lk {
 
@@ -67,14 +67,14 @@ class file {
 
   const stringx& name() const { return name_; }
   HANDLE handle() const { return handle_; }
-  url_source* http_source() const { return source_.get(); }
+  http_stream* http_source() const { return source_.get(); }
 
  private:
   void detect_bom();
   [[noreturn]] void fail() const;
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
-  std::unique_ptr<url_source> source_;
+  std::unique_ptr<http_stream> source_;
   stringx name_;
   unsigned code_page_ = 0;
   bool has_bom_ = false;

@@ -12,7 +12,7 @@ bool file_lite::open_read(const zpath& name, const wchar_t* extra_headers) {
     handle_ = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle_ != INVALID_HANDLE_VALUE;
   }
-  source_ = open_url_source(L"rido::file_lite", name, extra_headers);
+  source_ = open_http_stream(L"rido::file_lite", name, extra_headers);
   return source_ != nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "transfer/url_source.h"
+#include "transfer/http_stream.h"
 #include "transfer/zpath.h"
 
 namespace lk {
@@ -36,7 +36,7 @@ class file_lite {
  private:
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   zpath name_;
-  std::unique_ptr<url_source> source_;
+  std::unique_ptr<http_stream> source_;
 };
 
 }  // namespace lk

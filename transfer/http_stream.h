@@ -10,9 +10,9 @@
 
 namespace lk {
 
-class url_source {
+class http_stream {
  public:
-  virtual ~url_source() {}
+  virtual ~http_stream() {}
   // Reads up to `length` bytes, resuming and retrying as the client does;
   // *total receives the bytes stored. False leaves the cause in GetLastError.
   virtual bool read_with_retries(void* buffer, DWORD length, DWORD* total) = 0;
@@ -27,10 +27,10 @@ class url_source {
 };
 
 // Request flags the file classes pass: reload, keep connection, no cache.
-const DWORD url_request_flags = 0x80400100;
+const DWORD http_request_flags = 0x80400100;
 
 // Prepares a source for `url` (no network traffic yet). Null when the URL
 // cannot be prepared; the cause is in GetLastError.
-std::unique_ptr<url_source> open_url_source(const wchar_t* agent, const stringx& url, const wchar_t* extra_headers);
+std::unique_ptr<http_stream> open_http_stream(const wchar_t* agent, const stringx& url, const wchar_t* extra_headers);
 
 }  // namespace lk
