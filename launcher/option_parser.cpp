@@ -22,20 +22,35 @@ std::vector<stringx> option_parser::tokenize(const stringx& text) {
   return words;
 }
 
+bool option_parser::matches(const stringx& word, const wchar_t* name, int name_len, bool exact,
+                            stringx* rest) const {
+  if (word.empty() || (word[0] != L'-' && word[0] != L'/')) return false;
+  if (word.length() - 1 < name_len) return false;
+  if (lk::char_traitsi::compare(word.c_str() + 1, name, std::size_t(name_len)) != 0) return false;
+  if (exact && word.length() - 1 != name_len) return false;
+  if (rest) *rest = word.substr(1 + name_len);
+  return true;
+}
+
 bool option_parser::find_option(const wchar_t* name, stringx* value_out, bool exact, bool consume) {
   const int name_len = int(lk::wlen(name));
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
-    const stringx& word = tokens_[i];
-    if (word.empty() || (word[0] != L'-' && word[0] != L'/')) continue;
-    if (word.length() - 1 < name_len) continue;
-    if (lk::char_traitsi::compare(word.c_str() + 1, name, std::size_t(name_len)) != 0) continue;
-    stringx rest = word.substr(1 + name_len);
-    if (exact && !rest.empty()) continue;
-    if (value_out) *value_out = rest;
+    if (!matches(tokens_[i], name, name_len, exact, value_out)) continue;
     consumed_[i] = consume ? 1 : 0;
     return true;
   }
   return false;
+}
+
+bool option_parser::consume_all(const wchar_t* name, bool exact) {
+  const int name_len = int(lk::wlen(name));
+  bool any = false;
+  for (std::size_t i = 0; i < tokens_.size(); ++i) {
+    if (!matches(tokens_[i], name, name_len, exact, nullptr)) continue;
+    consumed_[i] = 1;
+    any = true;
+  }
+  return any;
 }
 
 stringx option_parser::remaining_command_line() const {
@@ -46,11 +61,6 @@ stringx option_parser::remaining_command_line() const {
     out.append(tokens_[i]);
   }
   return out;
-}
-
-stringx unquote_value(const stringx& value) {
-  stringx v(value);
-  return v.strip_quotes();
 }
 
 unsigned parse_number_value(const stringx& value) {

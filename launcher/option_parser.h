@@ -15,6 +15,10 @@ class option_parser {
   // null) receives the rest of the word after the name.
   bool find_option(const wchar_t* name, stringx* value_out, bool exact, bool consume);
 
+  // Marks every word that matches as consumed (for options whose every
+  // occurrence belongs to the launcher); returns whether any matched.
+  bool consume_all(const wchar_t* name, bool exact);
+
   // The unconsumed words joined by single spaces, in their original order.
   stringx remaining_command_line() const;
 
@@ -27,10 +31,9 @@ class option_parser {
   stringx text_;
   std::vector<stringx> tokens_;
   std::vector<int> consumed_;
-};
 
-// Removes one leading and one trailing double quote.
-stringx unquote_value(const stringx& value);
+  bool matches(const stringx& word, const wchar_t* name, int name_len, bool exact, stringx* rest) const;
+};
 
 // A LANGID from an option or list value: hexadecimal after "0x" (any case),
 // else decimal; leading digits only, anything else gives 0.

@@ -10,7 +10,7 @@ namespace {
 stringx value_of(option_parser& p, const wchar_t* name, bool* found) {
   stringx v;
   *found = p.find_option(name, &v, false, true);
-  return unquote_value(v);
+  return lk::unquote(v);
 }
 
 }  // namespace
@@ -81,9 +81,10 @@ void parse_options(CSetupSettings& s, stringx& command_line) {
   // reboot and package: are value options whose value is ignored, so any
   // word that begins with their names sets them.
   if (p.find_option(L"reboot", nullptr, false, false)) s.reboot = true;
-  if (p.find_option(L"package:", nullptr, false, false)) s.from_package = true;
+  // "package" without its colon: any word that begins with the name counts.
+  if (p.find_option(L"package", nullptr, false, false)) s.from_package = true;
   v = stringx();
-  if (p.find_option(L"f2", &v, false, false)) s.engine_log_option = unquote_value(v);
+  if (p.find_option(L"f2", &v, false, false)) s.engine_log_option = lk::unquote(v);
 
   static const flag_option late_flags[] = {
       {L"no_deleter", &CSetupSettings::keep_files, true},
@@ -97,12 +98,13 @@ void parse_options(CSetupSettings& s, stringx& command_line) {
     if (p.find_option(f.name, nullptr, true, f.consume)) s.*f.field = true;
 
   // The early options are only removed here; their values were read before.
+  // Every occurrence goes: a repeated media_path: (the user's and the one
+  // the relaunch appends) must not reach the engine.
   static const wchar_t* const early_values[] = {L"delayedstart:", L"tempdisk1folder:", L"extract_all:",
-                                                L"media_path:", L"installfromweb:"};
-  for (const wchar_t* name : early_values) p.find_option(name, nullptr, false, true);
-  p.find_option(L"runfromtemp", nullptr, true, true);
-  p.find_option(L"LK_temp", nullptr, true, true);
-  p.find_option(L"LK_OriginalLauncher:", nullptr, false, true);
+                                                L"media_path:", L"installfromweb:", L"LK_OriginalLauncher:"};
+  for (const wchar_t* name : early_values) p.consume_all(name, false);
+  p.consume_all(L"runfromtemp", true);
+  p.consume_all(L"LK_temp", true);
 
   command_line = p.remaining_command_line();
   command_line.trim(L"\r\n\t ");
@@ -130,7 +132,7 @@ stringx restart_command_line(const CSetupSettings& s, const stringx& command_lin
   stringx package, original;
   p.find_option(L"package:", &package, false, true);
   p.find_option(L"LK_OriginalLauncher:", &original, false, true);
-  stringx launcher = unquote_value(s.from_package ? package : original);
+  stringx launcher = lk::unquote(s.from_package ? package : original);
   stringx quoted = L"\"" + launcher + L"\"";
   stringx out = p.remaining_command_line();
   int at = out.find(s.launcher_path.c_str());

@@ -79,7 +79,7 @@ TEST(OptionsTest, RelaunchCommandLine) {
   CSetupSettings s;
   parse_early_options(s, L"C:\\T\\{G}\\setup.exe",
                       relaunch_command_line(L"C:\\T\\{G}\\setup.exe", L"-media_path:D:\\mine", L"C:\\media\\setup.exe", L"C:\\T\\{G}\\")
-                          .substr(23));
+                          );
   EXPECT_EQ(s.source_folder, L"D:\\mine");
   EXPECT_TRUE(s.is_clone);
   EXPECT_EQ(s.temp_folder, L"C:\\T\\{G}\\");
