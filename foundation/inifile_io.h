@@ -15,7 +15,8 @@ namespace inifile_io {
 // text); without a mark `preferred_code_page` applies, or the ANSI code page
 // 0 when it is -1. On success returns 0 and sets `text`, `code_page` and
 // `has_bom`; on failure returns the Windows error code (2 for a missing file)
-// and leaves the outputs untouched. An empty file gives an empty text.
+// (or 1113 when the code page cannot decode the content) and leaves the
+// outputs untouched. An empty file gives an empty text.
 unsigned long read_text(const stringx& name, int preferred_code_page, stringx& text,
                         int& code_page, bool& has_bom);
 
@@ -23,7 +24,8 @@ unsigned long read_text(const stringx& name, int preferred_code_page, stringx& t
 // `text` converted to `code_page` (-1 means 0, the ANSI code page), preceded
 // by the code page's byte-order mark when `with_bom` is set and the code page
 // is 1200, 1201 or 65001. Returns 0, or the Windows error code of the first
-// step that failed (the create or a write).
+// step that failed: the conversion (1113, checked before the file is
+// touched), the create, or a write.
 unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text);
 
 }  // namespace inifile_io
