@@ -165,6 +165,18 @@ TEST_F(TraceTest, UnopenableFileDropsEntriesUntilItCanBeOpened) {
   EXPECT_EQ(decoded(file), "Kept|File|2\r\n");
 }
 
+TEST_F(TraceTest, DetailsThatCannotBeFormattedLeaveTheExceptionRecord) {
+  stringx file = dir_.file(L"throw.bin");
+  CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  switch_on(&file);
+  lk::trace_session session;
+  session.start();
+  // A field width beyond any string's size makes the formatting throw.
+  session.entry(L"Too", L"Wide", L"%*s", 2000000000, L"x");
+  session.entry(L"Next", L"Entry", L"fine");
+  EXPECT_EQ(decoded(file), "Too|Wide|LKException|LKTracingInternal_TraceEx\r\nNext|Entry|fine\r\n");
+}
+
 TEST_F(TraceTest, TextIsStoredInTheThreadAnsiCodePage) {
   stringx file = dir_.file(L"ansi.bin");
   CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
