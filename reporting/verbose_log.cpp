@@ -21,9 +21,10 @@ struct log_state {
   stringx file_name;
 };
 
+// Never destroyed, so a message written while the process ends still works.
 log_state& state() {
-  static log_state s;
-  return s;
+  static log_state* s = new log_state;
+  return *s;
 }
 
 // Reads the switch and the log's location at the first message.
