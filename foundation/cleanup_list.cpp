@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include "foundation/file_system.h"
+#include "foundation/kernel_wrappers.h"
+#include "reporting/trace.h"
+
 namespace lk {
 namespace {
 
@@ -19,25 +23,11 @@ void wait_before_retry() {
     Sleep(attempt_interval_ms);
 }
 
-// Stand-in for the file-system test of the helpers (flags 4 and 8).
-bool exists_as(const stringx& path, bool folder) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  return ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
-}
-
-// Stand-in for the trace entry of the reporting layer.
-void trace_deleter(const wchar_t* subcategory, const wchar_t* format, const stringx& path) {
-  (void)subcategory;
-  (void)format;
-  (void)path;
-}
-
 // Stops as soon as the path is gone, so a missing entry costs no wait.
 template <class Remove>
-void remove_with_retry(const stringx& path, bool folder, Remove remove) {
+void remove_with_retry(const stringx& path, unsigned char kind, Remove remove) {
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    if (!exists_as(path, folder)) return;
+    if (!path_exists(path, kind)) return;
     if (remove(path.c_str())) return;
     if (attempt < attempts) wait_before_retry();
   }
@@ -54,12 +44,12 @@ void cleanup_list::add_folder(const stringx& path) { folders_.push_back(path); }
 void cleanup_list::run() {
   if (!keep_files) {
     for (const stringx& file : files_) {
-      trace_deleter(L"DeleterDeleteFile", L"File=%s", file);
-      remove_with_retry(file, false, [](const wchar_t* p) { return DeleteFileW(p) != FALSE; });
+      trace::deleter_delete_file(file.c_str());
+      remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; });
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
-      trace_deleter(L"DeleterDeleteFolder", L"Folder=%s", *folder);
-      remove_with_retry(*folder, true, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; });
+      trace::deleter_delete_folder(folder->c_str());
+      remove_with_retry(*folder, exists_as_folder, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; });
     }
     if (self_delete) self_delete_at_restart(true);
   }
@@ -75,8 +65,8 @@ void self_delete_at_restart(bool also_when_only_folder_exists) {
   if (length == 0 || length >= MAX_PATH) return;
   stringx own_file(module, length);
   stringx own_folder = own_file.path_directory();
-  bool go = GetFileAttributesW(own_file.c_str()) != INVALID_FILE_ATTRIBUTES ||
-            (also_when_only_folder_exists && exists_as(own_folder, true));
+  bool go = path_exists(own_file, exists_as_file | exists_as_folder) ||
+            (also_when_only_folder_exists && path_exists(own_folder, exists_as_folder));
   if (!go) return;
   // A process keeps its current folder open; leave ours so that the folder
   // can go as well once it is empty.

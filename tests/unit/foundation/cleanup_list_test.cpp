@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "reporting/trace.h"
+#include "reporting/trace_format.h"
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
+#include "tests/unit/reporting/report_sandbox.h"
 
 namespace {
 
@@ -101,6 +106,47 @@ TEST_F(CleanupListTest, MissingAndRepeatedEntriesCostNoWait) {
   list.run();
   EXPECT_FALSE(scratch_folder::exists(file));
   EXPECT_TRUE(scratch_folder::exists(root.path()));
+  EXPECT_EQ(waits, 0);
+}
+
+// The process-wide trace, switched on for the rest of this test program
+// (its file goes with the scratch folder, so later entries are dropped).
+TEST_F(CleanupListTest, TracesEveryEntryAndNothingWhenKept) {
+  scratch_folder root(L"cleantrace");
+  stringx trace_file = root / L"trace.bin";
+  ASSERT_TRUE(scratch_folder::write_file(trace_file, ""));  // an existing file gets no header
+  {
+    lk_test::private_hkcu hkcu;
+    hkcu.set_string(L"LKlogit", L"FileNamePath", trace_file);
+    lk::start_tracing();
+  }
+  ASSERT_TRUE(lk::tracing_enabled());
+  auto traced = [&] {
+    std::string bytes = scratch_folder::read_file(trace_file), text, error;
+    EXPECT_TRUE(lk::trace_format::decode_text(bytes.data(), bytes.size(), text, error)) << error;
+    return text;
+  };
+  stringx file = root / L"a.txt";
+  ASSERT_TRUE(scratch_folder::write_file(file, "a"));
+  {
+    lk::cleanup_list kept;
+    kept.keep_files = true;
+    kept.add_file(file);
+    kept.add_folder(root.path());
+  }
+  EXPECT_EQ(traced(), "");
+  {
+    lk::cleanup_list list;
+    list.add_folder(L"C:\\T");
+    list.add_folder(L"C:\\T\\sub");
+    list.add_file(file);
+    list.add_file(file);
+  }
+  std::string a = u8(file);
+  EXPECT_EQ(traced(), "LKSetupDLLOp|DeleterDeleteFile|File=" + a + "\r\n" +
+                      "LKSetupDLLOp|DeleterDeleteFile|File=" + a + "\r\n" +
+                      "LKSetupDLLOp|DeleterDeleteFolder|Folder=C:\\T\\sub\r\n"
+                      "LKSetupDLLOp|DeleterDeleteFolder|Folder=C:\\T\r\n");
   EXPECT_EQ(waits, 0);
 }
 
