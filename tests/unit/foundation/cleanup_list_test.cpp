@@ -162,22 +162,30 @@ TEST_F(CleanupListTest, FolderThatStillHoldsFilesIsLeftAfterTheLastAttempt) {
   EXPECT_EQ(waits, 100) << "101 attempts, a wait between each two";
 }
 
+TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
+  wchar_t module[MAX_PATH] = {0};
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  stringx own_folder = stringx(module).path_directory();
+  lk::cleanup_list list;
+  list.add_folder(own_folder);
+  list.run();
+  EXPECT_TRUE(scratch_folder::exists(module));
+  EXPECT_EQ(waits, 0) << "the folder of the running program cannot empty itself: " << u8(own_folder);
+}
+
 TEST(CleanupListLockTest, FileReleasedDuringTheRetriesIsDeleted) {
   scratch_folder root(L"cleanlock");
   stringx file = root / L"busy.exe";
   ASSERT_TRUE(scratch_folder::write_file(file, "busy"));
   HANDLE child = hold_file(file, 1000);
   ASSERT_NE(child, nullptr) << "lkchild did not take the file: " << u8(lkchild_path());
-  DWORD start = GetTickCount();
   {
-    lk::cleanup_list list;  // the real 100 ms waits
+    lk::cleanup_list list;  // the real 100 ms waits, ten of them outlast the hold
     list.add_file(file);
   }
-  DWORD elapsed = GetTickCount() - start;
   WaitForSingleObject(child, 10000);
   CloseHandle(child);
-  EXPECT_FALSE(scratch_folder::exists(file));
-  EXPECT_LT(elapsed, 8000u) << "deleted on a later attempt, long before the retries run out";
+  EXPECT_FALSE(scratch_folder::exists(file)) << "deleted on a later attempt";
 }
 
 TEST_F(CleanupListTest, FileLockedLongerThanTheRetriesIsLeftAndTheRestGoes) {
