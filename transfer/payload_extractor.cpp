@@ -1,0 +1,162 @@
+// The payload extractor. The table is read with the pure reader of
+// payload_table.h; an entry whose name or path would leave the destination
+// is refused before anything of it is written.
+#include "transfer/payload_extractor.h"
+
+#include <windows.h>
+
+#include "transfer/file_lite.h"
+#include "transfer/launcher_image.h"
+#include "transfer/lz_expand.h"
+#include "transfer/payload_table.h"
+#include "transfer/zpath.h"
+
+namespace lk {
+namespace {
+
+using namespace payload;
+
+bool folder_exists(const stringx& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates each missing level of `folder` (which ends in a backslash) after
+// its root; every level created is listed so that clean-up can remove it.
+void create_folder_levels(const stringx& folder, std::vector<stringx>* created) {
+  const int root = zpath(folder).root().length();
+  for (int p = folder.find(L'\\', root + 1); p >= 0; p = folder.find(L'\\', p + 1)) {
+    stringx level = folder.substr(0, p + 1);
+    if (folder_exists(level)) continue;
+    if (CreateDirectoryW(level.c_str(), nullptr) && created) created->push_back(level);
+  }
+}
+
+// A "data*.cab" other than data1.cab at most one folder deep belongs to the
+// engine's media and stays in the package unless everything is extracted.
+bool is_deferred_cabinet(const zpath& name, const zpath& dir) {
+  zpath parent(dir);
+  parent.strip_trailing_separator();
+  return name.extension().str().equals(L".cab") && name.starts_with(L"data") && !name.equals(L"data1.cab") &&
+         parent.directory().empty();
+}
+
+// Reads exactly `count` bytes or fails.
+bool read_fully(file_lite& in, std::uint8_t* buffer, DWORD count) {
+  DWORD total = 0;
+  while (total < count) {
+    int got = in.read(buffer + total, count - total);
+    if (got <= 0) return false;
+    total += DWORD(got);
+  }
+  return true;
+}
+
+// Reads what is there, up to `count` bytes.
+DWORD read_some(file_lite& in, std::uint8_t* buffer, DWORD count) {
+  DWORD total = 0;
+  while (total < count) {
+    int got = in.read(buffer + total, count - total);
+    if (got <= 0) break;
+    total += DWORD(got);
+  }
+  return total;
+}
+
+class extractor {
+ public:
+  extractor(const stringx& destination, std::vector<stringx>* files, std::vector<stringx>* folders, bool all)
+      : dest_(destination), files_(files), folders_(folders), all_(all), buffer_(work_buffer_bytes) {
+    if (!dest_.empty() && dest_.back() != L'\\' && dest_.back() != L'/') dest_.push_back(L'\\');
+  }
+
+  int run(const stringx& launcher_path) {
+    const std::uint64_t offset = launcher_image_end(launcher_path);
+    if (!in_.open_read(zpath(launcher_path))) return cannot_open_launcher;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(launcher_path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return launcher_not_found;
+    FindClose(search);
+    file_size_ = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    // The reader seeks with 32-bit offsets.
+    if (file_size_ > 0x7FFFFFFF || offset + 4 > file_size_) return malformed_table;
+    std::uint32_t count = 0;
+    in_.seek(LONG(offset), FILE_BEGIN);
+    if (!read_fully(in_, buffer_.data(), 4) || !read_count(buffer_.data(), 4, &count)) return malformed_table;
+    std::uint64_t cursor = offset + 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      int r = entry(&cursor);
+      if (r != ok) return r;
+    }
+    return ok;
+  }
+
+ private:
+  int entry(std::uint64_t* cursor) {
+    in_.seek(LONG(*cursor), FILE_BEGIN);
+    DWORD got = read_some(in_, buffer_.data(), DWORD(max_header_bytes));
+    entry_header h;
+    if (parse_entry_header(buffer_.data(), got, &h) != parse_status::ok) return malformed_table;
+    if (!entry_is_safe(h)) return unsafe_entry_path;
+    const std::uint64_t data = *cursor + h.header_length;
+    if (h.size > file_size_ - data) return malformed_table;
+    *cursor = data + h.size;
+
+    h.stored_path.replace_all(L"/", L"\\");
+    const zpath stored_path(h.stored_path), stored_name(h.stored_name);
+    const zpath dir(stored_path.directory().str());
+    if (is_deferred_cabinet(stored_name, dir) && !all_) return ok;
+    if (!dir.empty()) create_folder_levels(dest_ + dir, folders_);
+    const stringx target = dest_ + dir + stored_name;
+    int r = copy_data(target, data, h.size);
+    if (r != ok) return r;
+
+    stringx final_path = target;
+    if (!stored_path.file_name().str().equals(stored_name)) {
+      const stringx expanded = dest_ + stored_path;
+      if (lz_expand_file(target, expanded) > 0) {
+        DeleteFileW(target.c_str());
+        final_path = expanded;
+      } else {
+        DeleteFileW(expanded.c_str());
+      }
+    }
+    if (files_) files_->push_back(final_path);
+    return ok;
+  }
+
+  int copy_data(const stringx& target, std::uint64_t data, std::uint32_t size) {
+    file_lite out;
+    if (!out.open_write(zpath(target), CREATE_ALWAYS)) return cannot_create_target;
+    in_.seek(LONG(data), FILE_BEGIN);
+    for (std::uint32_t left = size; left > 0;) {
+      const DWORD piece = left < copy_piece_bytes ? DWORD(left) : DWORD(copy_piece_bytes);
+      if (!read_fully(in_, buffer_.data(), piece)) {
+        out.close();
+        DeleteFileW(target.c_str());
+        return malformed_table;
+      }
+      if (out.write(buffer_.data(), piece) != int(piece)) return cannot_write_target;
+      left -= piece;
+    }
+    return ok;
+  }
+
+  stringx dest_;
+  std::vector<stringx>* files_;
+  std::vector<stringx>* folders_;
+  bool all_;
+  std::vector<std::uint8_t> buffer_;
+  file_lite in_;
+  std::uint64_t file_size_ = 0;
+};
+
+}  // namespace
+
+int extract_payload(const stringx& launcher_path, const stringx& destination,
+                    std::vector<stringx>* extracted_files, std::vector<stringx>* created_folders,
+                    bool extract_all) {
+  return extractor(destination, extracted_files, created_folders, extract_all).run(launcher_path);
+}
+
+}  // namespace lk

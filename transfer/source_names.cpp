@@ -1,0 +1,48 @@
+// Source-name tests and conversions.
+#include "transfer/source_names.h"
+
+namespace lk {
+namespace {
+bool has_scheme(const stringx& s, const wchar_t* scheme, int scheme_len) {
+  return s.length() > scheme_len && s.starts_with(scheme);
+}
+stringx strip_pair(const stringx& s, wchar_t first, wchar_t last) {
+  stringx r(s);
+  if (!r.empty() && r[0] == first) r.erase(0, 1);
+  if (!r.empty() && r.back() == last) r.pop_back();
+  return r;
+}
+}  // namespace
+
+bool is_file_url(const stringx& s) { return has_scheme(s, L"file://", 7); }
+bool is_ftp_url(const stringx& s) { return has_scheme(s, L"ftp://", 6); }
+bool is_http_url(const stringx& s) { return has_scheme(s, L"http://", 7); }
+bool is_https_url(const stringx& s) { return has_scheme(s, L"https://", 8); }
+bool is_internet_url(const stringx& s) { return is_http_url(s) || is_ftp_url(s) || is_https_url(s); }
+bool names_http_source(const stringx& s) { return s.starts_with(L"http://") || s.starts_with(L"https://"); }
+
+stringx file_url_to_path(const stringx& s) {
+  if (!is_file_url(s)) return s;
+  stringx p = s.substr(7);
+  while (!p.empty() && (p[0] == L'/' || p[0] == L'\\')) p.erase(0, 1);
+  while (!p.empty() && (p.back() == L'/' || p.back() == L'\\')) p.pop_back();
+  if (p.length() >= 2 && p[1] == L'|') p[1] = L':';
+  if (p.length() < 2 || p[1] != L':') p.insert(0, L"\\\\");
+  p.replace_all(L"%20", L" ");
+  p.replace_all(L"/", L"\\");
+  return p;
+}
+
+stringx quote(const stringx& s, bool only_if_space, bool escaped) {
+  if (only_if_space && s.find(L' ') < 0) return s;
+  if (escaped) return stringx(L"\\\"") + s + L"\\\"";
+  stringx r(s);
+  if (r.empty() || r[0] != L'"') r.insert(0, 1, L'"');
+  if (r.length() < 2 || r.back() != L'"') r.push_back(L'"');
+  return r;
+}
+
+stringx unquote(const stringx& s) { return strip_pair(s, L'"', L'"'); }
+stringx strip_braces(const stringx& s) { return strip_pair(s, L'{', L'}'); }
+
+}  // namespace lk
