@@ -1,18 +1,15 @@
-// Hands engine log lines to the debug output until the verbose debug log is
-// part of the build; the callers never see a difference.
+// Hands finished engine log lines to the verbose debug log under the
+// engine's historical source label.
 #include "prerequisites/engine_log.h"
 
-#include <windows.h>
+#include "reporting/verbose_log.h"
 
 namespace prq {
 
 const wchar_t kEngineLogSource[] = L"..\\..\\Shared\\Setup\\SetupPreRequisite";
 
 void write_engine_log(const stringx& line, int source_line) {
-  zString::error_scope keep_error;
-  stringx text(line);
-  text.append(L"\r\n");
-  OutputDebugStringW(text.c_str());
+  lk::verbose_log(line.c_str(), kEngineLogSource, source_line);
 }
 
 }  // namespace prq

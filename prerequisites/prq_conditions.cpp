@@ -3,6 +3,7 @@
 // path or on the machine search path, their dates and versions.
 #include <vector>
 
+#include "foundation/temp_names.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
 #include "prerequisites/setup_prerequisite.h"
@@ -60,14 +61,11 @@ prq::halves version_of(const stringx& path) {
   bool small = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
                data.nFileSizeLow < 0xF00000u;
   if (!small || !GetModuleHandleW(path.c_str())) return prq::file_version(path);
-  wchar_t folder[MAX_PATH + 1] = {}, copy[MAX_PATH + 1] = {};
-  DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"_lk", 0, copy)) return prq::file_version(path);
-  prq::halves v;
-  if (CopyFileW(path.c_str(), copy, FALSE)) v = prq::file_version(copy);
-  else v = prq::file_version(path);
-  SetFileAttributesW(copy, FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(copy);
+  stringx copy = lk::make_temp_name(true, L"", L"");
+  if (copy.empty() || !CopyFileW(path.c_str(), copy.c_str(), FALSE)) return prq::file_version(path);
+  prq::halves v = prq::file_version(copy);
+  SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(copy.c_str());
   return v;
 }
 
@@ -110,7 +108,7 @@ bool CSetupPreRequisite::registry_test(std::uint32_t type, std::uint32_t compari
   if (rc == ERROR_FILE_NOT_FOUND) return prq::registry_missing_result(type, comparison);
   if (rc == ERROR_SUCCESS && kind == REG_DWORD && size == sizeof number)
     return prq::registry_dword_result(comparison, number, prq::number(return_value));
-  stringx text = prq::read_value_text(key, value_name.c_str());
+  stringx text = prq::read_registry_text(root, subkey.c_str(), value_name.c_str(), KEY_READ | view);
   return prq::registry_text_result(type, comparison, text, return_value);
 }
 

@@ -5,6 +5,13 @@
 
 #include <vector>
 
+#include "foundation/file_system.h"
+#include "foundation/registry.h"
+#include "foundation/ui_language.h"
+#include "foundation/version_info.h"
+#include "foundation/windows_version.h"
+#include "transfer/file.h"
+
 namespace prq {
 
 namespace {
@@ -17,16 +24,6 @@ struct handle_closer {
   HANDLE h;
   ~handle_closer() { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); }
 };
-
-WORD native_architecture() {
-  typedef void(WINAPI * native_fn)(LPSYSTEM_INFO);
-  SYSTEM_INFO info = {};
-  HMODULE kernel = GetModuleHandleW(L"kernel32");
-  native_fn native = kernel ? reinterpret_cast<native_fn>(GetProcAddress(kernel, "GetNativeSystemInfo")) : nullptr;
-  if (native) native(&info);
-  else GetSystemInfo(&info);
-  return info.wProcessorArchitecture;
-}
 
 }  // namespace
 
@@ -48,15 +45,12 @@ system_facts facts_from(const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& ext
   f.csd_version = stringx(basic.szCSDVersion, lk::wlen(basic.szCSDVersion) < 128 ? lk::wlen(basic.szCSDVersion) : 128);
   f.service_pack_major = extended.wServicePackMajor;
   f.product_type = extended.wProductType;
-  f.ui_language = GetSystemDefaultUILanguage();
-  f.processor_architecture = native_architecture();
+  f.ui_language = lk::system_ui_language();
+  f.processor_architecture = std::uint16_t(lk::native_processor_architecture());
   return f;
 }
 
-bool is_existing_file(const stringx& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool is_existing_file(const stringx& path) { return lk::path_exists(path, lk::exists_as_file); }
 
 stringx read_value_text(HKEY key, const wchar_t* value_name, DWORD* kind_out) {
   DWORD kind = REG_NONE, size = 0;
@@ -77,38 +71,21 @@ stringx read_value_text(HKEY key, const wchar_t* value_name, DWORD* kind_out) {
 }
 
 stringx read_registry_text(HKEY root, const wchar_t* subkey, const wchar_t* value_name, REGSAM access) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subkey, 0, access, &key) != ERROR_SUCCESS) return stringx();
-  key_closer close{key};
-  return read_value_text(key, value_name);
+  return lk::read_registry_string(root, subkey, value_name, L"", access);
 }
 
 bool read_prq_text(const stringx& path, stringx& text) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  handle_closer close{file};
-  LARGE_INTEGER size;
-  // .prq files are small descriptions; a size beyond 256 MB is not one.
-  if (!GetFileSizeEx(file, &size) || size.QuadPart > (256 << 20)) return false;
-  std::vector<unsigned char> bytes(std::size_t(size.QuadPart));
-  DWORD got = 0;
-  if (!bytes.empty() && (!ReadFile(file, bytes.data(), DWORD(bytes.size()), &got, nullptr) || got != bytes.size()))
-    return false;
-  const unsigned char* p = bytes.data();
-  int n = int(bytes.size());
-  unsigned code_page = CP_UTF8;
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-    p += 3, n -= 3;
-  } else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-    p += 2, n -= 2, code_page = 1200;
-  } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-    p += 2, n -= 2, code_page = 1201;
-  }
+  lk::file file;
+  if (file.open(path) != 0) return false;
+  // Without a byte-order mark a .prq file is UTF-8, not the ANSI code page.
+  if (!file.has_bom()) file.set_code_page(CP_UTF8);
   text.clear();
-  if (n == 0) return true;
-  if (code_page != CP_UTF8) n &= ~1;  // a stray last byte is not a character
-  text.from_bytes(p, n, code_page);
+  try {
+    file.read_all_text(text);
+  } catch (const std::exception&) {
+    text.clear();
+    return false;
+  }
   return true;
 }
 
@@ -124,19 +101,11 @@ stringx expand_environment(const stringx& text) {
 }
 
 halves file_version(const stringx& path) {
+  lk::version_info info;
   halves v;
-  DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  if (!size) return v;
-  std::vector<unsigned char> block(size);
-  if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return v;
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
-      length < sizeof(VS_FIXEDFILEINFO))
-    return v;
-  v.high = fixed->dwFileVersionMS;
-  v.low = fixed->dwFileVersionLS;
+  if (!info.load(path)) return v;
+  v.high = info.dwFileVersionMS;
+  v.low = info.dwFileVersionLS;
   return v;
 }
 

@@ -1,7 +1,7 @@
-// What the prerequisite code asks of Windows directly: the version records,
-// the facts of the operating-system test, file existence, registry text and
-// the reading of a .prq file. Small stand-ins kept in one place so that the
-// shared foundation helpers can replace them one by one.
+// What the prerequisite code asks of the system: the version records, the
+// facts of the operating-system test, file existence, registry text, file
+// versions and dates, and the text of a .prq file, on top of the foundation
+// and media helpers.
 #pragma once
 #include <windows.h>
 
