@@ -57,15 +57,26 @@ unsigned long read_text(const stringx& name, int preferred_code_page, stringx& t
   if (!file.valid()) return GetLastError();
   std::vector<unsigned char> bytes;
   if (unsigned long err = read_all(file.get(), bytes)) return err;
-  text = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, code_page, has_bom);
+  stringx decoded;
+  int used_code_page = 0;
+  bool bom = false;
+  if (unsigned long err = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, decoded,
+                                            used_code_page, bom))
+    return err;
+  text = decoded;
+  code_page = used_code_page;
+  has_bom = bom;
   return 0;
 }
 
 unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text) {
+  // Converted before the create, so a text the code page cannot take never
+  // empties an existing file.
+  std::vector<char> bytes;
+  if (unsigned long err = encode_file_text(text, code_page, with_bom, bytes)) return err;
   file_handle file(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return GetLastError();
-  std::vector<char> bytes = encode_file_text(text, code_page, with_bom);
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD wrote = 0;
