@@ -1,5 +1,6 @@
 // Folder variables at the start of .prq paths and the bracketed variables of
 // prerequisite command lines. Names are compared exactly, with case.
+#include "launcher/setup_settings.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
 #include "prerequisites/setup_prerequisite.h"
@@ -112,7 +113,8 @@ stringx CSetupPreRequisite::expand_command_line(const stringx& command_line) con
   stringx data_dir(data_folder_);
   data_dir.remove_backslash();
 
-  stringx result = replace_every(command_line, L"[ProductLanguage]", decimal(product_language_));
+  unsigned language = settings_ ? unsigned(settings_->ui_language) : product_language_;
+  stringx result = replace_every(command_line, L"[ProductLanguage]", decimal(language));
   result = replace_every(result, L"[SETUPEXENAME]", exe_name);
   result = replace_every(result, L"[SETUPEXEDIR]", exe_dir);
   return replace_every(result, L"[LKPREREQDIR]", data_dir);

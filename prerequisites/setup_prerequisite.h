@@ -77,7 +77,7 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   const stringx& data_folder() const { return data_folder_; }
   void set_data_folder(const stringx& folder) { data_folder_ = folder; }
   const prq::system_facts& system_facts() const { return facts_; }
-  // The product language of [ProductLanguage], as the settings give it.
+  // The language of [ProductLanguage] when no settings object was given.
   void set_product_language(LANGID language) { product_language_ = language; }
 
   // The reader's callbacks: only start tags carry meaning.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/setup_settings.h"
 #include "prerequisites/setup_prerequisite.h"
 #include "tests/unit/foundation/test_text.h"
 
@@ -82,6 +83,13 @@ TEST(FolderVariables, CommandLineVariables) {
   // A value that contains a variable is not expanded again.
   prq.set_data_folder(L"C:\\[LKPREREQDIR]");
   EXPECT_EQ(L"C:\\[LKPREREQDIR] x", prq.expand_command_line(L"[LKPREREQDIR] x"));
+}
+
+TEST(FolderVariables, ProductLanguageComesFromTheSettings) {
+  CSetupSettings settings(GetModuleHandleW(nullptr));
+  settings.ui_language = 1036;
+  CSetupPreRequisite prq(nullptr, nullptr, nullptr, &settings);
+  EXPECT_EQ(L"/lang:1036", prq.expand_command_line(L"/lang:[ProductLanguage]"));
 }
 
 }  // namespace
