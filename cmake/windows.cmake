@@ -70,5 +70,6 @@ foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
     set_tests_properties(unit_${sub} PROPERTIES TIMEOUT 600)
   endif()
 endforeach()
+include(${LK_ROOT}/tests/servers/servers.cmake)
 
 add_subdirectory(tools ${CMAKE_BINARY_DIR}/tools-build)

@@ -1,0 +1,6 @@
+list(APPEND LK_HOST_SOURCES
+  transfer/http_rules.cpp
+)
+list(APPEND LK_HOST_TESTS
+  tests/unit/transfer/http_rules_test.cpp
+)

@@ -1,0 +1,11 @@
+list(APPEND LK_HOST_SOURCES
+  prerequisites/sax_parser.cpp
+  prerequisites/condition_rules.cpp
+  prerequisites/os_condition.cpp
+)
+list(APPEND LK_HOST_TESTS
+  tests/unit/prerequisites/sax_parser_test.cpp
+  tests/unit/prerequisites/condition_rules_test.cpp
+  tests/unit/prerequisites/os_condition_test.cpp
+)
+list(APPEND LK_FUZZERS sax=tests/fuzz/sax_fuzz.cpp)

@@ -1,0 +1,54 @@
+// The list of temporary files and folders that the launcher removes when it
+// ends, and the scheduling of its own file's deletion at the next restart.
+// Deletion failures are never reported; only the trace file shows them.
+#pragma once
+#include <vector>
+
+#include "foundation/stringx.h"
+
+namespace lk {
+
+class cleanup_list {
+ public:
+  cleanup_list() = default;
+  // Works the list off (see run).
+  ~cleanup_list();
+  cleanup_list(const cleanup_list&) = delete;
+  cleanup_list& operator=(const cleanup_list&) = delete;
+
+  // Files are deleted in the order added (a path may be added twice).
+  void add_file(const stringx& path);
+  // Folders are removed in the reverse order of addition, so that a folder
+  // added before its subfolders goes after them.
+  void add_folder(const stringx& path);
+
+  // Deletes the files, then the folders, each with up to 101 attempts 100 ms
+  // apart (a child that just ended or a virus scanner may still hold it),
+  // then schedules the own file for deletion at restart if self_delete is
+  // set; with keep_files nothing at all happens. Both lists are emptied.
+  void run();
+
+  // Nothing is deleted and nothing scheduled (no_deleter, runfromtemp, extract_all).
+  bool keep_files = false;
+  // The running launcher is the copy in the temporary folder: its own file
+  // is deleted at the next restart, after the lists are worked off.
+  bool self_delete = false;
+
+  // For tests: replaces the 100 ms wait between attempts (null restores
+  // Sleep), so that a file that stays locked costs no ten seconds.
+  typedef void (*retry_sleep_hook)(unsigned long milliseconds);
+  static void set_retry_sleep_hook_for_testing(retry_sleep_hook hook);
+
+ private:
+  std::vector<stringx> files_;
+  std::vector<stringx> folders_;
+};
+
+// Asks Windows to delete the running program's own file at the next restart
+// (MOVEFILE_DELAY_UNTIL_REBOOT), after making the system folder current so
+// that the process no longer holds its own folder. Does nothing unless the
+// own file exists, or, with also_when_only_folder_exists, its folder does.
+// A refusal (for lack of rights) is ignored.
+void self_delete_at_restart(bool also_when_only_folder_exists);
+
+}  // namespace lk

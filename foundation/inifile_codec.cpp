@@ -1,0 +1,52 @@
+// Byte-order marks and whole-file conversion for the INI layer. Pure code:
+// the conversions are those of stringx (UTF-16 directly, the rest through
+// the platform's multibyte conversion).
+#include "foundation/inifile_codec.h"
+
+#include <climits>
+
+namespace lk {
+
+byte_order_mark detect_byte_order_mark(const unsigned char* bytes, std::size_t count) {
+  if (bytes && count >= 2) {
+    if (bytes[0] == 0xFF && bytes[1] == 0xFE) return {code_page_utf16le, 2};
+    if (bytes[0] == 0xFE && bytes[1] == 0xFF) return {code_page_utf16be, 2};
+  }
+  if (bytes && count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    return {code_page_utf8, 3};
+  return {code_page_ansi, 0};
+}
+
+bool is_unicode_code_page(int code_page) {
+  return code_page == code_page_utf16le || code_page == code_page_utf16be || code_page == code_page_utf8;
+}
+
+stringx decode_file_bytes(const void* bytes, std::size_t count, int preferred_code_page,
+                          int& code_page, bool& has_bom) {
+  const unsigned char* b = static_cast<const unsigned char*>(bytes);
+  byte_order_mark mark = detect_byte_order_mark(b, count);
+  has_bom = mark.length != 0;
+  code_page = mark.code_page;
+  if (!has_bom && preferred_code_page != code_page_none) code_page = preferred_code_page;
+  stringx text;
+  std::size_t rest = count - std::size_t(mark.length);
+  // The conversions count in int; the file layer refuses larger files.
+  if (!b || rest == 0 || rest > std::size_t(INT_MAX)) return text;
+  text.from_bytes(b + mark.length, int(rest), unsigned(code_page));
+  return text;
+}
+
+std::vector<char> encode_file_text(const stringx& text, int code_page, bool with_bom) {
+  if (code_page == code_page_none) code_page = code_page_ansi;
+  std::vector<char> out;
+  if (with_bom) {
+    if (code_page == code_page_utf16le) out = {char(0xFF), char(0xFE)};
+    if (code_page == code_page_utf16be) out = {char(0xFE), char(0xFF)};
+    if (code_page == code_page_utf8) out = {char(0xEF), char(0xBB), char(0xBF)};
+  }
+  std::vector<char> body = text.to_bytes(unsigned(code_page));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+}  // namespace lk

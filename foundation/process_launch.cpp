@@ -1,0 +1,168 @@
+// The process launcher. Every handle it opens is closed before it returns;
+// the handles of the processes waited for are held until then, so that their
+// identifiers cannot be given to new processes while the family is searched.
+#include "foundation/process_launch.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/os_error.h"
+#include "foundation/process_tree.h"
+
+namespace lk {
+
+namespace {
+
+DWORD exit_code_of_last_wait = 0;
+
+struct handle_closer {
+  void operator()(void* h) const {
+    if (h) CloseHandle(h);
+  }
+};
+typedef std::unique_ptr<void, handle_closer> owned_handle;
+
+struct started_process {
+  owned_handle process;
+  DWORD pid = 0;
+};
+
+bool start_through_shell(const stringx& application, const stringx& parameters, const stringx& folder, int show,
+                         DWORD extra_flags, const stringx& verb, started_process& out) {
+  SHELLEXECUTEINFOW info = {};
+  info.cbSize = sizeof info;
+  info.fMask = extra_flags | SEE_MASK_NOCLOSEPROCESS;
+  info.lpVerb = verb.empty() ? nullptr : verb.c_str();
+  info.lpFile = application.c_str();
+  info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+  info.nShow = show;
+  BOOL ok = ShellExecuteExW(&info);
+  INT_PTR instance = reinterpret_cast<INT_PTR>(info.hInstApp);
+  if (!ok && instance <= 31) {
+    if (info.hProcess) CloseHandle(info.hProcess);
+    last_os_error = std::int32_t(instance);
+    return false;
+  }
+  out.process.reset(info.hProcess);
+  out.pid = info.hProcess ? GetProcessId(info.hProcess) : 0;
+  return true;
+}
+
+bool start_directly(const stringx& application, const stringx& parameters, const stringx& folder, int show,
+                    DWORD extra_flags, started_process& out) {
+  stringx command = application;
+  command.quote_if_spaced();
+  if (!parameters.empty()) {
+    if (!command.empty()) command.push_back(L' ');
+    command.append(parameters);
+  }
+  std::vector<wchar_t> line(command.begin(), command.end());
+  line.push_back(0);
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = WORD(show);
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, extra_flags, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+    last_os_error = std::int32_t(GetLastError());
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  out.process.reset(pi.hProcess);
+  out.pid = pi.dwProcessId;
+  return true;
+}
+
+// Turns a wait's outcome into the launcher's result.
+int wait_result(DWORD wait) {
+  if (wait == WAIT_OBJECT_0) return launch_ok;
+  if (wait == WAIT_TIMEOUT) {
+    // The wait itself sets no error; a cause of 0 would read as success.
+    last_os_error = ERROR_TIMEOUT;
+    return launch_timed_out;
+  }
+  last_os_error = std::int32_t(GetLastError());
+  return launch_wait_failed;
+}
+
+int wait_for_family(const started_process& root, DWORD timeout_ms, bool descendants) {
+  process_family family(root.pid, root.process.get(), descendants);
+  std::vector<owned_handle> held;
+  for (DWORD pid = family.next_started(); pid; pid = family.next_started()) {
+    owned_handle child(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!child) child.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
+    if (!child) continue;  // ended meanwhile
+    int r = wait_result(wait_dispatching_messages(child.get(), timeout_ms));
+    if (r != launch_ok) return r;
+    held.push_back(std::move(child));
+  }
+  return launch_ok;
+}
+
+}  // namespace
+
+DWORD wait_dispatching_messages(HANDLE object, DWORD timeout_ms) {
+  ULONGLONG start = GetTickCount64();
+  bool quit = false;
+  WPARAM quit_code = 0;
+  DWORD result;
+  for (;;) {
+    DWORD remaining = INFINITE;
+    if (timeout_ms != INFINITE) {
+      ULONGLONG spent = GetTickCount64() - start;
+      remaining = spent >= timeout_ms ? 0 : DWORD(timeout_ms - spent);
+    }
+    result = MsgWaitForMultipleObjectsEx(1, &object, remaining, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (result != WAIT_OBJECT_0 + 1) break;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        quit = true;
+        quit_code = msg.wParam;
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // A quit request belongs to the caller's own message loop.
+  if (quit) PostQuitMessage(int(quit_code));
+  if (result == WAIT_ABANDONED_0) result = WAIT_OBJECT_0;
+  return result;
+}
+
+int launch_process(const stringx& application, const stringx& parameters, const stringx& folder, unsigned flags,
+                   DWORD timeout_ms, int show_state, DWORD extra_flags, const stringx& verb) {
+  last_os_error = 0;
+  started_process proc;
+  bool started = (flags & launch_through_shell)
+                     ? start_through_shell(application, parameters, folder, show_state, extra_flags, verb, proc)
+                     : start_directly(application, parameters, folder, show_state, extra_flags, proc);
+  if (!started) return launch_not_started;
+  if (proc.process) WaitForInputIdle(proc.process.get(), 1000);
+
+  if (flags & launch_wait_descendants) flags |= launch_wait_children;
+  if (flags & launch_wait_children) flags |= launch_wait;
+  // The shell may have handed the file to a running program (a browser, for
+  // a URL) and give no process: there is nothing to wait for then.
+  if (!(flags & launch_wait) || timeout_ms == 0 || !proc.process) return launch_ok;
+
+  int r = wait_result(wait_dispatching_messages(proc.process.get(), timeout_ms));
+  if (r != launch_ok) return r;
+  DWORD code = 0;
+  if (!GetExitCodeProcess(proc.process.get(), &code)) {
+    last_os_error = std::int32_t(GetLastError());
+    return launch_wait_failed;
+  }
+  exit_code_of_last_wait = code;
+  if (flags & launch_wait_children) return wait_for_family(proc, timeout_ms, (flags & launch_wait_descendants) != 0);
+  return launch_ok;
+}
+
+DWORD last_exit_code() { return exit_code_of_last_wait; }
+
+}  // namespace lk

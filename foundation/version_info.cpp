@@ -1,0 +1,99 @@
+// Version resources through the late-bound VERSION library, and the
+// installed-component facts of the error report (Internet Explorer's
+// version, an installed product's name through the late-bound msi.dll).
+#include "foundation/version_info.h"
+
+#include "foundation/library_loader.h"
+
+namespace lk {
+
+namespace {
+
+typedef DWORD(WINAPI* get_size_fn)(LPCWSTR, LPDWORD);
+typedef BOOL(WINAPI* get_info_fn)(LPCWSTR, DWORD, DWORD, LPVOID);
+typedef BOOL(WINAPI* query_value_fn)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+
+query_value_fn query_value() { return version_library().function_as<query_value_fn>("VerQueryValueW"); }
+
+}  // namespace
+
+bool version_info::load(const stringx& file) {
+  *static_cast<VS_FIXEDFILEINFO*>(this) = VS_FIXEDFILEINFO();
+  block_.reset();
+  translations_.clear();
+  auto get_size = version_library().function_as<get_size_fn>("GetFileVersionInfoSizeW");
+  auto get_info = version_library().function_as<get_info_fn>("GetFileVersionInfoW");
+  auto query = query_value();
+  if (!get_size || !get_info || !query) return false;
+
+  DWORD ignored = 0;
+  DWORD size = get_size(file.c_str(), &ignored);
+  if (size == 0) return false;
+  auto block = std::make_shared<std::vector<unsigned char>>(size);
+  if (!get_info(file.c_str(), 0, size, block->data())) return false;
+
+  void* fixed = nullptr;
+  UINT fixed_len = 0;
+  if (!query(block->data(), L"\\", &fixed, &fixed_len) || !fixed || fixed_len < sizeof(VS_FIXEDFILEINFO))
+    return false;
+  *static_cast<VS_FIXEDFILEINFO*>(this) = *static_cast<VS_FIXEDFILEINFO*>(fixed);
+
+  void* list = nullptr;
+  UINT list_len = 0;
+  if (query(block->data(), L"\\VarFileInfo\\Translation", &list, &list_len) && list) {
+    const auto* t = static_cast<const translation*>(list);
+    translations_.assign(t, t + list_len / sizeof(translation));
+  }
+  block_ = block;
+  return true;
+}
+
+const wchar_t* version_info::query_string(const stringx& name) const {
+  auto query = query_value();
+  if (!block_ || !query) return nullptr;
+  void* value = nullptr;
+  UINT len = 0;
+  if (query(block_->data(), name.c_str(), &value, &len) && value) return static_cast<const wchar_t*>(value);
+  for (const translation& t : translations_) {
+    stringx path;
+    path.format(L"\\StringFileInfo\\%04hX%04hX\\", t.language, t.code_page);
+    path.append(name);
+    if (path.length() > 260) path.erase(260);
+    value = nullptr;
+    len = 0;
+    if (query(block_->data(), path.c_str(), &value, &len) && value) return static_cast<const wchar_t*>(value);
+  }
+  return nullptr;
+}
+
+stringx internal_version(const stringx& file) {
+  version_info v;
+  if (!v.load(file)) return stringx();
+  return stringx(v.query_string(L"LKInternalVersion"));
+}
+
+stringx ie_version() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Internet Explorer", 0, KEY_QUERY_VALUE, &key) !=
+      ERROR_SUCCESS)
+    return stringx();
+  wchar_t data[260] = L"";
+  DWORD type = 0, size = sizeof data - sizeof(wchar_t);
+  LONG rc = RegQueryValueExW(key, L"Version", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return stringx();
+  data[size / sizeof(wchar_t)] = 0;
+  return stringx(data);
+}
+
+stringx installed_product_name(const stringx& product_code) {
+  typedef UINT(WINAPI * get_product_info_fn)(LPCWSTR, LPCWSTR, LPWSTR, LPDWORD);
+  auto get_info = msi_library().function_as<get_product_info_fn>("MsiGetProductInfoW");
+  if (!get_info) return stringx();
+  wchar_t name[260] = L"";
+  DWORD len = 260;
+  if (get_info(product_code.c_str(), L"InstalledProductName", name, &len) != ERROR_SUCCESS) return stringx();
+  return stringx(name);
+}
+
+}  // namespace lk

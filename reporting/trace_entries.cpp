@@ -1,0 +1,67 @@
+// The events the launcher traces, one function each, with the categories
+// and detail formats that trace readers know. Pure: it only formats.
+#include "reporting/trace.h"
+
+namespace lk {
+namespace trace {
+
+namespace {
+const wchar_t kOp[] = L"LKSetupDLLOp";
+const wchar_t* text(const wchar_t* s) { return s ? s : L""; }
+}  // namespace
+
+const wchar_t* password_mask(const wchar_t* password) { return password && *password ? L"********" : L""; }
+
+void exe_process_begin(const wchar_t* exe_file_name) {
+  LKTracingInternal_TraceEx(L"LKSetupInit", L"EXEProcessBegin", L"EXE=%s", text(exe_file_name));
+}
+
+void copy_disk1_file_begin(const wchar_t* source, const wchar_t* target) {
+  LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempBegin", L"SourceFile=%s\tTargetFile=%s", text(source),
+                            text(target));
+}
+
+void copy_disk1_file_end(long result, const wchar_t* source, const wchar_t* target) {
+  // The copied flag is 1 in both forms: readers of old traces expect it.
+  if (result >= 0)
+    LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempEnd", L"Result=%s\tCopied=%ld\tSourceFile=%s\tTargetFile=%s",
+                              L"Success", 1L, text(source), text(target));
+  else
+    LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempEnd",
+                              L"Result=%s\t\tError=0x%08lx\tCopied=%ld\tSourceFile=%s\tTargetFile=%s", L"Failure",
+                              result, 1L, text(source), text(target));
+}
+
+void open_cab_begin(const cab_open_request& r) {
+  LKTracingInternal_TraceEx(kOp, L"OpenCABBegin", L"HeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
+                            text(r.header_path), text(r.user), password_mask(r.password), text(r.proxy_user),
+                            password_mask(r.proxy_password));
+}
+
+void open_cab_end(long result, const cab_open_request& r) {
+  if (result >= 0)
+    LKTracingInternal_TraceEx(kOp, L"OpenCABEnd",
+                              L"Result=%s\tHeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
+                              L"Success", text(r.header_path), text(r.user), password_mask(r.password),
+                              text(r.proxy_user), password_mask(r.proxy_password));
+  else
+    LKTracingInternal_TraceEx(
+        kOp, L"OpenCABEnd",
+        L"Result=%s\t\tError=0x%08lx\tHeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
+        L"Failure", result, text(r.header_path), text(r.user), password_mask(r.password), text(r.proxy_user),
+        password_mask(r.proxy_password));
+}
+
+void deleter_delete_file(const wchar_t* path) { LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFile", L"File=%s", text(path)); }
+
+void deleter_delete_folder(const wchar_t* path) {
+  LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFolder", L"Folder=%s", text(path));
+}
+
+void unhandled_exception(long error_code, unsigned long exception_code, const wchar_t* error_text) {
+  LKTracingInternal_TraceEx(kOp, L"UnhandledException", L"ErrorCode=%ld\tException=0x%08lx\tErrorInformation=%s",
+                            error_code, exception_code, text(error_text));
+}
+
+}  // namespace trace
+}  // namespace lk

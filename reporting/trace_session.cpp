@@ -1,0 +1,116 @@
+// Writing the trace file: the switch and file name, the header of a new
+// file, entries of two records each, and records appended one at a time
+// under the session's lock.
+#include "reporting/trace_session.h"
+
+#include <vector>
+
+#include "reporting/report_io.h"
+#include "reporting/trace_format.h"
+
+namespace lk {
+
+namespace {
+
+constexpr int kMaxDetailChars = 16381;
+const wchar_t kNotice[] =
+    L"Larkspan Setup Launcher trace. The records are scrambled; read them with \"lkpack trace-decode\".\r\n\r\n";
+
+// Holds the critical section for one record, also when an exception passes.
+class lock_guard {
+ public:
+  explicit lock_guard(CRITICAL_SECTION& cs) : cs_(cs) { EnterCriticalSection(&cs_); }
+  ~lock_guard() { LeaveCriticalSection(&cs_); }
+  lock_guard(const lock_guard&) = delete;
+  lock_guard& operator=(const lock_guard&) = delete;
+
+ private:
+  CRITICAL_SECTION& cs_;
+};
+
+}  // namespace
+
+stringx trace_details_line(const wchar_t* format, va_list args) {
+  stringx details;
+  details.vformat(format, args);
+  if (details.length() > kMaxDetailChars) details.erase(kMaxDetailChars);
+  details.remove_last_if(L'\n');
+  details.remove_last_if(L'\r');
+  // A CR LF pair inside the text is one line break and becomes one "_";
+  // a lone CR or LF becomes "_" as well.
+  stringx line;
+  for (int i = 0; i < details.length(); ++i) {
+    wchar_t c = details[std::size_t(i)];
+    if (c == L'\r' && i + 1 < details.length() && details[std::size_t(i) + 1] == L'\n') ++i;
+    line.push_back(c == L'\r' || c == L'\n' ? L'_' : c);
+  }
+  line.append(L"\r\n");
+  return line;
+}
+
+trace_session::trace_session() { InitializeCriticalSection(&lock_); }
+trace_session::~trace_session() { DeleteCriticalSection(&lock_); }
+
+void trace_session::start() {
+  zString::error_scope keep_error;
+  enabled_ = report_io::key_exists(HKEY_CURRENT_USER, L"LKlogit");
+  if (!enabled_) return;
+  file_name_ = report_io::read_string(HKEY_CURRENT_USER, L"LKlogit", L"FileNamePath");
+  if (file_name_.empty())
+    file_name_.format(L"%s%s%d.%s", (report_io::desktop_folder() + L"\\").c_str(), L"setuptrace",
+                      int(GetCurrentProcessId()), L"bin");
+  if (report_io::path_exists(file_name_)) return;
+  write_header();
+}
+
+void trace_session::write_header() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  stringx exe = report_io::module_path();
+  unsigned v[4];
+  report_io::file_version(exe, v);
+  write_record(L"FormatVersion=00000112\r\n\r\n");
+  write_record(kNotice);
+  write_record(stringx::formatted(L"TraceStarted: %.2ld/%.2ld/%.2ld %.2ld:%.2ld:%.2ld\r\n", long(now.wMonth),
+                                  long(now.wDay), long(now.wYear), long(now.wHour), long(now.wMinute),
+                                  long(now.wSecond)).c_str());
+  write_record(stringx::formatted(L"SetupExe: %ls\r\n", exe.c_str()).c_str());
+  write_record(stringx::formatted(L"SetupExeVersion: %ld.%ld.%ld.%ld\r\n", long(v[0]), long(v[1]), long(v[2]),
+                                  long(v[3])).c_str());
+  write_record(L"\r\nTraceData:\r\n");
+  write_record(L"Category|SubCategory|Details\r\n");
+}
+
+void trace_session::entry(const wchar_t* category, const wchar_t* subcategory, const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  ventry(category, subcategory, format, args);
+  va_end(args);
+}
+
+void trace_session::ventry(const wchar_t* category, const wchar_t* subcategory, const wchar_t* format,
+                           va_list args) {
+  if (!enabled_) return;
+  zString::error_scope keep_error;
+  try {
+    write_record(stringx::formatted(L"%ls|%ls|", category, subcategory).c_str());
+    write_record(trace_details_line(format, args).c_str());
+  } catch (...) {
+    write_record(L"LKException|LKTracingInternal_TraceEx\r\n");
+  }
+}
+
+void trace_session::write_record(const wchar_t* text) {
+  zString::error_scope keep_error;
+  lock_guard hold(lock_);
+  try {
+    std::vector<char> bytes = stringx(text).to_bytes(platform::thread_ansi_code_page());
+    std::vector<std::uint8_t> record = trace_format::encode_record(bytes.data(), bytes.size());
+    report_io::append_file file;
+    if (file.open(file_name_)) file.append(record.data(), DWORD(record.size()));
+  } catch (...) {
+    // Out of memory for one record: the record is lost, the trace goes on.
+  }
+}
+
+}  // namespace lk

@@ -1,0 +1,105 @@
+// Writing the verbose log: the switch read once per process, the log's
+// location, the line format, and appending UTF-16 text with its BOM.
+#include "reporting/verbose_log.h"
+
+#include <cstdarg>
+#include <vector>
+
+#include "reporting/report_io.h"
+#include "reporting/verbose_log_line.h"
+
+namespace lk {
+
+namespace {
+
+const wchar_t kSettingsKey[] = L"SOFTWARE\\Larkspan\\23.0\\Professional";
+
+struct log_state {
+  bool switch_read = false;
+  bool on = false;
+  stringx file_name;
+};
+
+log_state& state() {
+  static log_state s;
+  return s;
+}
+
+// Reads the switch and the log's location at the first message.
+bool log_is_on() {
+  log_state& s = state();
+  if (s.switch_read) return s.on;
+  s.switch_read = true;
+  s.on = report_io::read_dword(HKEY_CURRENT_USER, kSettingsKey, L"DoVerboseLogging", 0) == 1;
+  if (!s.on) return false;
+  stringx folder = report_io::read_string(HKEY_CURRENT_USER, kSettingsKey, L"VerboseLogPath");
+  if (folder.empty()) folder = report_io::module_path().path_directory();
+  s.file_name = folder.append_path(L"Larkspan.log");
+  return true;
+}
+
+stringx date_time_text(const SYSTEMTIME& t, bool date) {
+  wchar_t buffer[128] = {};
+  int n = date ? GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, &t, L"M-d-yyyy", buffer, 128)
+               : GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, 0, &t, L"hh':'mm':'ss tt", buffer, 128);
+  return n > 0 ? stringx(buffer) : stringx();
+}
+
+// An empty file gets the byte-order mark first, so the log opens as
+// UTF-16 in an editor; the mark and the line go out in one write.
+void append_line(const stringx& file_name, const stringx& line) {
+  report_io::append_file file;
+  if (!file.open(file_name)) return;
+  std::vector<char> bytes;
+  if (file.size() == 0) bytes = {char(0xFF), char(0xFE)};
+  std::vector<char> text = line.to_bytes(1200);
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  file.append(bytes.data(), DWORD(bytes.size()));
+}
+
+}  // namespace
+
+stringx source_label_tail(const wchar_t* source_label) {
+  stringx label(source_label ? source_label : L"");
+  label.replace_all(L"/", L"\\");
+  int last = label.rfind(L'\\');
+  if (last < 0) return label;
+  int before = last > 0 ? label.rfind(L'\\', last - 1) : -1;
+  return label.substr(before + 1);
+}
+
+stringx verbose_log_line(const SYSTEMTIME& local_time, const wchar_t* message, const wchar_t* source_label, int line) {
+  return stringx::formatted(L"%s[%s]: %s  --  File: %s, Line: %d\r\n", date_time_text(local_time, true).c_str(),
+                            date_time_text(local_time, false).c_str(), message ? message : L"",
+                            source_label_tail(source_label).c_str(), line);
+}
+
+void reset_verbose_log_for_testing() { state() = log_state(); }
+
+void verbose_log(const wchar_t* message, const wchar_t* source_label, int line) {
+  zString::error_scope keep_error;
+  try {
+    if (!log_is_on()) return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    append_line(state().file_name, verbose_log_line(now, message, source_label, line));
+  } catch (...) {
+    // Out of memory: the line is lost, the caller never learns of it.
+  }
+}
+
+void verbose_log_format(const wchar_t* source_label, int line, const wchar_t* format, ...) {
+  zString::error_scope keep_error;
+  try {
+    if (!log_is_on()) return;
+    va_list args;
+    va_start(args, format);
+    stringx message;
+    message.vformat(format, args);
+    va_end(args);
+    verbose_log(message.c_str(), source_label, line);
+  } catch (...) {
+  }
+}
+
+}  // namespace lk

@@ -1,0 +1,162 @@
+#include "foundation/cleanup_list.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/foundation/scratch_folder.h"
+#include "tests/unit/foundation/test_text.h"
+
+namespace {
+
+int waits = 0;
+void count_wait(unsigned long ms) {
+  ++waits;
+  EXPECT_EQ(ms, 100u);
+  Sleep(1);
+}
+
+// Counts the waits between attempts instead of sleeping 100 ms each.
+class CleanupListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    waits = 0;
+    lk::cleanup_list::set_retry_sleep_hook_for_testing(count_wait);
+  }
+  void TearDown() override { lk::cleanup_list::set_retry_sleep_hook_for_testing(nullptr); }
+};
+
+// The test tools are built beside the tests: build\tools\lkchild.exe.
+stringx lkchild_path() {
+  wchar_t module[MAX_PATH] = {0};
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  stringx tools = stringx(module).path_directory().path_directory();
+  tools.append_path(L"tools\\lkchild.exe");
+  return tools;
+}
+
+// Starts lkchild holding the file open without sharing and returns once the
+// hold has begun; the process handle is returned for the final wait.
+HANDLE hold_file(const stringx& path, int milliseconds) {
+  stringx cmd = stringx::formatted(L"\"%s\" \"/hold:%s|%d\"", lkchild_path().c_str(), path.c_str(), milliseconds);
+  STARTUPINFOW si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
+  CloseHandle(pi.hThread);
+  for (int i = 0; i < 1000; ++i) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) return pi.hProcess;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    Sleep(10);
+  }
+  CloseHandle(pi.hProcess);
+  return nullptr;
+}
+
+TEST_F(CleanupListTest, RemovesFilesThenFoldersLastAddedFirst) {
+  scratch_folder root(L"cleanup");
+  stringx temp = root / L"tmp";
+  stringx sub = root / L"tmp\\sub";
+  ASSERT_TRUE(scratch_folder::make_folder(temp));
+  ASSERT_TRUE(scratch_folder::make_folder(sub));
+  ASSERT_TRUE(scratch_folder::write_file(root / L"tmp\\setup.ini", "a"));
+  ASSERT_TRUE(scratch_folder::write_file(root / L"tmp\\sub\\x.prq", "b"));
+  {
+    lk::cleanup_list list;
+    list.add_folder(temp);  // the parent first, as the launcher adds them
+    list.add_folder(sub);
+    list.add_file(root / L"tmp\\setup.ini");
+    list.add_file(root / L"tmp\\sub\\x.prq");
+  }  // destruction works the list off
+  EXPECT_FALSE(scratch_folder::exists(temp));
+  EXPECT_EQ(waits, 0) << "the parent would need retries if it went before its subfolder";
+}
+
+TEST_F(CleanupListTest, KeepFilesTouchesNothing) {
+  scratch_folder root(L"cleankeep");
+  stringx file = root / L"keep.txt";
+  ASSERT_TRUE(scratch_folder::write_file(file, "k"));
+  {
+    lk::cleanup_list list;
+    list.keep_files = true;
+    list.self_delete = true;
+    list.add_file(file);
+    list.add_folder(root.path());
+  }
+  EXPECT_EQ(scratch_folder::read_file(file), "k");
+}
+
+TEST_F(CleanupListTest, MissingAndRepeatedEntriesCostNoWait) {
+  scratch_folder root(L"cleanmissing");
+  stringx file = root / L"twice.txt";
+  ASSERT_TRUE(scratch_folder::write_file(file, "t"));
+  lk::cleanup_list list;
+  list.add_file(file);
+  list.add_file(file);
+  list.add_file(root / L"never-made.txt");
+  list.add_folder(root / L"never-made");
+  list.add_file(root.path());      // a folder is no file: skipped, not removed
+  list.add_folder(root / L"twice.txt");  // and a file is no folder
+  list.run();
+  EXPECT_FALSE(scratch_folder::exists(file));
+  EXPECT_TRUE(scratch_folder::exists(root.path()));
+  EXPECT_EQ(waits, 0);
+}
+
+TEST_F(CleanupListTest, FolderThatStillHoldsFilesIsLeftAfterTheLastAttempt) {
+  scratch_folder root(L"cleanfull");
+  stringx folder = root / L"full";
+  ASSERT_TRUE(scratch_folder::make_folder(folder));
+  ASSERT_TRUE(scratch_folder::write_file(root / L"full\\stray.txt", "s"));
+  lk::cleanup_list list;
+  list.add_folder(folder);
+  list.run();
+  EXPECT_EQ(scratch_folder::read_file(root / L"full\\stray.txt"), "s");
+  EXPECT_EQ(waits, 100) << "101 attempts, a wait between each two";
+}
+
+TEST(CleanupListLockTest, FileReleasedDuringTheRetriesIsDeleted) {
+  scratch_folder root(L"cleanlock");
+  stringx file = root / L"busy.exe";
+  ASSERT_TRUE(scratch_folder::write_file(file, "busy"));
+  HANDLE child = hold_file(file, 1000);
+  ASSERT_NE(child, nullptr) << "lkchild did not take the file: " << u8(lkchild_path());
+  DWORD start = GetTickCount();
+  {
+    lk::cleanup_list list;  // the real 100 ms waits
+    list.add_file(file);
+  }
+  DWORD elapsed = GetTickCount() - start;
+  WaitForSingleObject(child, 10000);
+  CloseHandle(child);
+  EXPECT_FALSE(scratch_folder::exists(file));
+  EXPECT_LT(elapsed, 8000u) << "deleted on a later attempt, long before the retries run out";
+}
+
+TEST_F(CleanupListTest, FileLockedLongerThanTheRetriesIsLeftAndTheRestGoes) {
+  scratch_folder root(L"cleanstuck");
+  stringx stuck = root / L"stuck.dll";
+  stringx other = root / L"other.txt";
+  stringx empty = root / L"empty";
+  ASSERT_TRUE(scratch_folder::write_file(stuck, "stuck"));
+  ASSERT_TRUE(scratch_folder::write_file(other, "o"));
+  ASSERT_TRUE(scratch_folder::make_folder(empty));
+  HANDLE child = hold_file(stuck, 5000);
+  ASSERT_NE(child, nullptr) << "lkchild did not take the file: " << u8(lkchild_path());
+  {
+    lk::cleanup_list list;
+    list.add_file(stuck);
+    list.add_file(other);
+    list.add_folder(empty);
+  }
+  EXPECT_EQ(waits, 100);
+  EXPECT_FALSE(scratch_folder::exists(other));
+  EXPECT_FALSE(scratch_folder::exists(empty));
+  TerminateProcess(child, 0);
+  WaitForSingleObject(child, 10000);
+  CloseHandle(child);
+  EXPECT_EQ(scratch_folder::read_file(stuck), "stuck") << "the locked file is left whole";
+}
+
+}  // namespace

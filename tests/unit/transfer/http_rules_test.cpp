@@ -1,0 +1,76 @@
+// The pure rules of the HTTP download: request headers, the user-information
+// slash rule, the rate of a window and the size of the next read.
+#include "transfer/http_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/unit/foundation/test_text.h"
+
+using namespace lk::http_rules;
+
+TEST(HttpRules, RequestHeaders) {
+  struct Case {
+    std::uint32_t start;
+    const wchar_t* extra;
+    const wchar_t* expected;
+  } cases[] = {
+      {0, nullptr, L""},
+      {0, L"", L""},
+      {0, L"X-A: 1", L"X-A: 1"},
+      {1234, nullptr, L"Range: bytes=1234-"},
+      {1234, L"", L"Range: bytes=1234-"},
+      {7, L"X-A: 1\r\n", L"Range: bytes=7-\r\nX-A: 1\r\n"},
+      {4000000000u, nullptr, L"Range: bytes=4000000000-"},
+  };
+  for (const Case& c : cases) {
+    lk::stringx_exact got(request_headers(c.start, c.extra).c_str());
+    EXPECT_TRUE(got.equals(c.expected)) << c.start << " gave " << u8(got.c_str());
+  }
+}
+
+TEST(HttpRules, UserInfoDetectionStopsAtThePath) {
+  EXPECT_TRUE(has_user_info(L"http://user:pw@host/x"));
+  EXPECT_TRUE(has_user_info(L"http://dom%2Fuser@host/x"));
+  EXPECT_FALSE(has_user_info(L"http://host/path@thing"));
+  EXPECT_FALSE(has_user_info(L"http://host"));
+  EXPECT_FALSE(has_user_info(L""));
+}
+
+TEST(HttpRules, SlashesInUserInfoBecomeBackslashes) {
+  struct Case {
+    const wchar_t* canonical;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"http://dom/user:pw@host/a/b", L"http://dom\\user:pw@host/a/b"},
+      {L"http://a/b/c@host/x", L"http://a\\b\\c@host/x"},
+      {L"http://user@host/a/b", L"http://user@host/a/b"},
+      {L"http://host/a/b", L"http://host/a/b"},
+  };
+  for (const Case& c : cases) {
+    lk::stringx got = user_info_slashes_to_backslashes(c.canonical);
+    EXPECT_TRUE(got.equals(c.expected)) << u8(c.canonical) << " gave " << u8(got);
+  }
+}
+
+TEST(HttpRules, TransferRate) {
+  EXPECT_EQ(transfer_rate(12345, 0), 12345u);  // a window measured at 0 ms
+  EXPECT_EQ(transfer_rate(0, 0), 0u);
+  EXPECT_EQ(transfer_rate(1000, 1000), 1000u);
+  EXPECT_EQ(transfer_rate(1500, 3), 500000u);
+  EXPECT_EQ(transfer_rate(1, 2000), 0u);  // below 1 byte per second
+  // Large counts are halved instead of overflowing.
+  std::uint32_t big = transfer_rate(4000000000u, 40000);
+  EXPECT_GT(big, 99000000u);
+  EXPECT_LT(big, 101000000u);
+}
+
+TEST(HttpRules, PieceSize) {
+  EXPECT_EQ(read_piece_size(0, 0, 0, 100000), 1500u);
+  EXPECT_EQ(read_piece_size(10000, 5000, 100, 100000), 1500u);  // not more than 10 s yet
+  EXPECT_EQ(read_piece_size(10001, 5000, 100, 100000), 1500u);  // 15 x 100 bytes per second
+  EXPECT_EQ(read_piece_size(20000, 5000, 2000, 100000), 30000u);
+  EXPECT_EQ(read_piece_size(20000, 5000, 0, 100000), 1u);
+  EXPECT_EQ(read_piece_size(20000, 0, 2000, 100000), 1500u);  // no bytes in the window
+  EXPECT_EQ(read_piece_size(0, 0, 0, 700), 700u);
+  EXPECT_EQ(read_piece_size(20000, 5000, 0xFFFFFFFFu, 5000000), 5000000u);
+}

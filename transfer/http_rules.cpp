@@ -1,0 +1,66 @@
+// Request headers, user-information slashes, rate and piece sizes of the
+// HTTP download, as plain computations on numbers and strings.
+#include "transfer/http_rules.h"
+
+namespace lk {
+namespace http_rules {
+
+stringx request_headers(std::uint32_t range_start, const wchar_t* extra_headers) {
+  stringx headers;
+  bool extra = extra_headers && *extra_headers;
+  if (range_start != 0) {
+    headers.format(L"Range: bytes=%u-", unsigned(range_start));
+    if (extra) headers.append(L"\r\n");
+  }
+  if (extra) headers.append(extra_headers);
+  return headers;
+}
+
+bool has_user_info(const stringx& url) {
+  int slashes = 0;
+  for (wchar_t c : url) {
+    if (c == L'@') return true;
+    if (c == L'/' && ++slashes == 3) return false;
+  }
+  return false;
+}
+
+stringx user_info_slashes_to_backslashes(const stringx& canonical_url) {
+  stringx result(canonical_url);
+  int at = result.find(L'@');
+  if (at < 0) return result;
+  int slashes = 0;
+  for (int i = 0; i < at; ++i) {
+    if (result[i] != L'/') continue;
+    if (++slashes > 2) result[i] = L'\\';
+  }
+  return result;
+}
+
+std::uint32_t transfer_rate(std::uint32_t bytes, std::uint32_t milliseconds) {
+  if (milliseconds == 0) return bytes;
+  std::uint32_t result = 0;
+  for (std::uint32_t k = 10; k <= 1000 && result == 0; k *= 10) {
+    std::uint32_t b = bytes, ms = milliseconds;
+    while (b > 0xFFFFFFFFu / k) {
+      b /= 2;
+      ms = ms > 1 ? ms / 2 : 1;
+    }
+    std::uint32_t scaled = k * b / ms;
+    result = scaled > 0xFFFFFFFFu / 1000 ? (scaled / k) * 1000 : scaled * 1000 / k;
+  }
+  return result;
+}
+
+std::uint32_t read_piece_size(std::uint32_t window_ms, std::uint32_t window_bytes, std::uint32_t rate,
+                              std::uint32_t wanted) {
+  std::uint32_t piece = 1500;
+  if (window_ms > 10000 && window_bytes != 0) {
+    piece = rate > 0xFFFFFFFFu / 15 ? 0xFFFFFFFFu : 15 * rate;
+    if (piece == 0) piece = 1;
+  }
+  return piece < wanted ? piece : wanted;
+}
+
+}  // namespace http_rules
+}  // namespace lk

@@ -1,0 +1,108 @@
+// The asynchronous WinINet handle: status callback, completion waits that
+// keep the thread's windows alive, and closing that outlasts late callbacks.
+#include "transfer/wininet_async_handle.h"
+
+#include "transfer/message_wait.h"
+#include "transfer/wininet_api.h"
+
+namespace lk {
+
+wininet_async_handle::wininet_async_handle()
+    : completion_event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      closing_event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+
+wininet_async_handle::~wininet_async_handle() {
+  if (handle_) close_handle();
+  // WinINet may still hold a handle whose close timed out; its closing
+  // notification names this object, so wait for it before the memory goes.
+  for (int i = 0; i < 60 && closes_pending_ > 0; ++i) wait_pumping_messages(closing_event_, 1000);
+  if (completion_event_) CloseHandle(completion_event_);
+  if (closing_event_) CloseHandle(closing_event_);
+}
+
+long wininet_async_handle::add_ref() { return ++refs_; }
+
+long wininet_async_handle::release() {
+  long left = --refs_;
+  if (left == 1 && handle_counted_) {
+    close_handle();  // drops the handle's reference too, and deletes
+    return 0;
+  }
+  if (left == 0) delete this;
+  return left;
+}
+
+bool wininet_async_handle::on_request_complete(DWORD) { return false; }
+
+void wininet_async_handle::store_handle(HINTERNET handle) {
+  if (!handle) return;
+  handle_ = handle;
+  if (!handle_counted_.exchange(true)) add_ref();
+}
+
+void CALLBACK wininet_async_handle::status_callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
+                                                    DWORD info_length) {
+  auto* self = reinterpret_cast<wininet_async_handle*>(context);
+  if (!self || !info) return;
+  switch (status) {
+    case INTERNET_STATUS_HANDLE_CREATED:
+      // Documented as an INTERNET_ASYNC_RESULT, sent by some versions as a
+      // bare handle: both begin with the handle.
+      self->store_handle(*static_cast<HINTERNET*>(info));
+      break;
+    case INTERNET_STATUS_HANDLE_CLOSING:
+      --self->closes_pending_;
+      SetEvent(self->closing_event_);
+      break;
+    case INTERNET_STATUS_REQUEST_COMPLETE: {
+      const auto* result = static_cast<const INTERNET_ASYNC_RESULT*>(info);
+      // An opened URL completes with its handle as the result.
+      if (result->dwResult > 1 && !self->handle_) self->store_handle(reinterpret_cast<HINTERNET>(result->dwResult));
+      if (result->dwResult == 1) {
+        self->on_request_complete(0);
+        self->error_ = 0;
+      } else {
+        self->error_ = result->dwError;
+      }
+      SetEvent(self->completion_event_);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool wininet_async_handle::wait_for_completion(DWORD timeout, HANDLE event, bool leave_open_on_timeout) {
+  DWORD pending = GetLastError();
+  if (pending == 0) return true;
+  if (pending != ERROR_IO_PENDING) return false;
+  DWORD waited = wait_pumping_messages(event, timeout);
+  if (waited == WAIT_TIMEOUT) {
+    if (!leave_open_on_timeout) close_handle();
+    error_ = ERROR_INTERNET_TIMEOUT;
+  } else if (waited != WAIT_OBJECT_0) {
+    error_ = GetLastError();
+  }
+  DWORD error = error_;
+  SetLastError(error);
+  return error == 0;
+}
+
+void wininet_async_handle::close_handle() {
+  HINTERNET handle = handle_.exchange(nullptr);
+  const wininet_api* api = wininet();
+  if (handle && api) {
+    ResetEvent(closing_event_);
+    ++closes_pending_;
+    if (api->InternetCloseHandle(handle)) {
+      wait_pumping_messages(closing_event_, timeout_);
+    } else {
+      --closes_pending_;
+    }
+  }
+  // The live handle's reference goes with it; when it was the last one the
+  // object is gone after this line.
+  if (handle_counted_.exchange(false) && --refs_ == 0) delete this;
+}
+
+}  // namespace lk
