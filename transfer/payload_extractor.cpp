@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "foundation/kernel_wrappers.h"
 #include "transfer/file_lite.h"
 #include "transfer/launcher_image.h"
 #include "transfer/lz_expand.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace payload;
 
 bool folder_exists(const stringx& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
+  DWORD a = get_file_attributes(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -28,7 +29,7 @@ void create_folder_levels(const stringx& folder, std::vector<stringx>* created) 
   for (int p = folder.find(L'\\', root + 1); p >= 0; p = folder.find(L'\\', p + 1)) {
     stringx level = folder.substr(0, p + 1);
     if (folder_exists(level)) continue;
-    if (CreateDirectoryW(level.c_str(), nullptr) && created) created->push_back(level);
+    if (create_directory(level.c_str(), nullptr) && created) created->push_back(level);
   }
 }
 
@@ -74,7 +75,7 @@ class extractor {
     const std::uint64_t offset = launcher_image_end(launcher_path);
     if (!in_.open_read(zpath(launcher_path))) return cannot_open_launcher;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(launcher_path.c_str(), &found);
+    HANDLE search = find_first_file(launcher_path.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return launcher_not_found;
     FindClose(search);
     file_size_ = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -115,10 +116,10 @@ class extractor {
     if (!stored_path.file_name().str().equals(stored_name)) {
       const stringx expanded = dest_ + stored_path;
       if (lz_expand_file(target, expanded) > 0) {
-        DeleteFileW(target.c_str());
+        delete_file(target.c_str());
         final_path = expanded;
       } else {
-        DeleteFileW(expanded.c_str());
+        delete_file(expanded.c_str());
       }
     }
     if (files_) files_->push_back(final_path);
@@ -133,7 +134,7 @@ class extractor {
       const DWORD piece = left < copy_piece_bytes ? DWORD(left) : DWORD(copy_piece_bytes);
       if (!read_fully(in_, buffer_.data(), piece)) {
         out.close();
-        DeleteFileW(target.c_str());
+        delete_file(target.c_str());
         return malformed_table;
       }
       if (out.write(buffer_.data(), piece) != int(piece)) return cannot_write_target;
