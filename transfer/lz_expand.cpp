@@ -38,6 +38,8 @@ long lz_expand_file(const stringx& source, const stringx& target) {
   LONG copied = lz_copy(in, out);
   lz_close(in);
   lz_close(out);
+  // Nothing usable was written: take the empty or partial output away again.
+  if (copied <= 0) DeleteFileW(target.c_str());
   return copied;
 }
 

@@ -42,6 +42,14 @@ bool is_deferred_cabinet(const zpath& name, const zpath& dir) {
          parent.directory().empty();
 }
 
+// Names compared as the file system would see them alike (the user's
+// locale, ignoring case), so that a stored name differing only in the case
+// of a non-ASCII letter is not taken for a compressed one.
+bool same_file_name(const stringx& a, const stringx& b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), a.length(), b.c_str(), b.length()) ==
+         CSTR_EQUAL;
+}
+
 // Reads exactly `count` bytes or fails.
 bool read_fully(file_lite& in, std::uint8_t* buffer, DWORD count) {
   DWORD total = 0;
@@ -113,13 +121,11 @@ class extractor {
     if (r != ok) return r;
 
     stringx final_path = target;
-    if (!stored_path.file_name().str().equals(stored_name)) {
+    if (!same_file_name(stored_path.file_name().str(), stored_name)) {
       const stringx expanded = dest_ + stored_path;
       if (lz_expand_file(target, expanded) > 0) {
         delete_file(target.c_str());
         final_path = expanded;
-      } else {
-        delete_file(expanded.c_str());
       }
     }
     if (files_) files_->push_back(final_path);

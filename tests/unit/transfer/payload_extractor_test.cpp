@@ -106,13 +106,17 @@ TEST_F(PayloadExtractorTest, CompressedEntriesAreExpanded) {
   const std::string packed = read_bytes(media_test::fixture(L"licence.txt_"));
   ASSERT_LT(packed.size(), original.size());
   stringx launcher = package({entry(u"licence.tx_", u"Disk1\\licence.txt", packed),
-                              entry(u"LICENCE.TXT", u"plain\\licence.txt", original)});
+                              entry(u"LICENCE.TXT", u"plain\\licence.txt", original),
+                              entry(u"\u00c9T\u00c9.TXT", u"plain\\\u00e9t\u00e9.txt", "summer")});
   ASSERT_EQ(extract(launcher), 0);
   EXPECT_EQ(read_bytes(dest_ + L"\\Disk1\\licence.txt"), original);
   EXPECT_FALSE(exists(dest_ + L"\\Disk1\\licence.tx_"));
   // Same name but for case: not compressed, stored as it is.
   EXPECT_EQ(read_bytes(dest_ + L"\\plain\\LICENCE.TXT"), original);
-  const std::vector<stringx> files = {dest_ + L"\\Disk1\\licence.txt", dest_ + L"\\plain\\LICENCE.TXT"};
+  // Differing only in the case of non-ASCII letters: not compressed either.
+  EXPECT_EQ(read_bytes(dest_ + L"\\plain\\\u00c9T\u00c9.TXT"), "summer");
+  const std::vector<stringx> files = {dest_ + L"\\Disk1\\licence.txt", dest_ + L"\\plain\\LICENCE.TXT",
+                                      dest_ + L"\\plain\\\u00c9T\u00c9.TXT"};
   EXPECT_EQ(files_, files);
 }
 
