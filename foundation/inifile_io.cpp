@@ -39,14 +39,25 @@ unsigned long read_text(const stringx& name, int preferred_code_page, stringx& t
   } catch (const win32_exception& e) {
     return error_of(e);
   }
-  text = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, code_page, has_bom);
+  stringx decoded;
+  int used_code_page = 0;
+  bool bom = false;
+  if (unsigned long err = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, decoded,
+                                            used_code_page, bom))
+    return err;
+  text = decoded;
+  code_page = used_code_page;
+  has_bom = bom;
   return 0;
 }
 
 unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text) {
+  // Converted before the create, so a text the code page cannot take never
+  // empties an existing file.
+  std::vector<char> bytes;
+  if (unsigned long err = encode_file_text(text, code_page, with_bom, bytes)) return err;
   lk::file file;
   if (DWORD err = file.open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL, CREATE_ALWAYS)) return err;
-  std::vector<char> bytes = encode_file_text(text, code_page, with_bom);
   try {
     std::size_t done = 0;
     while (done < bytes.size()) {
