@@ -92,6 +92,8 @@ class extractor {
     std::uint32_t count = 0;
     in_.seek(LONG(offset), FILE_BEGIN);
     if (!read_fully(in_, buffer_.data(), 4) || !read_count(buffer_.data(), 4, &count)) return malformed_table;
+    // A destination that is not there yet is made, as the entries' folders are.
+    create_folder_levels(dest_, folders_);
     std::uint64_t cursor = offset + 4;
     for (std::uint32_t i = 0; i < count; ++i) {
       int r = entry(&cursor);

@@ -60,6 +60,16 @@ TEST_F(PayloadExtractorTest, EmptyPayloadExtractsNothing) {
   EXPECT_TRUE(folders_.empty());
 }
 
+TEST_F(PayloadExtractorTest, MissingDestinationIsCreatedAndListed) {
+  dest_ = path(L"out\\new\\");
+  ASSERT_EQ(extract(package({entry(u"a.txt", u"a.txt", "a")})), 0);
+  EXPECT_EQ(read_bytes(dest_ + L"a.txt"), "a");
+  const std::vector<stringx> folders = {dest_};
+  EXPECT_EQ(folders_, folders);
+  const std::vector<stringx> files = {dest_ + L"a.txt"};
+  EXPECT_EQ(files_, files) << "one backslash between destination and name";
+}
+
 TEST_F(PayloadExtractorTest, FilesLandUnderTheirStoredPaths) {
   const std::string big(100000, 'b');
   stringx launcher = package({entry(u"setup.ini", u"setup.ini", "[Startup]"),
