@@ -226,4 +226,30 @@ TEST_F(PayloadExtractorTest, PackageToolRoundTrip) {
   EXPECT_EQ(media_test::run(line), 1);
 }
 
+// Entries named one by one and from a list; --replace swaps an old payload
+// for the new one instead of stacking it.
+TEST_F(PayloadExtractorTest, PackageToolEntriesListsAndReplace) {
+  const stringx tool = media_test::build_path(L"tools\\lkpack.exe");
+  const stringx launcher = path(L"packaged.exe");
+  const stringx packed = media_test::fixture(L"licence.txt_");
+  stringx line = stringx::formatted(L"\"%s\" payload \"%s\" \"%s\" --entry \"%s|Disk1\\licence.txt\"", tool.c_str(),
+                                    media_test::build_path(L"bin\\setup.exe").c_str(), launcher.c_str(), packed.c_str());
+  ASSERT_EQ(media_test::run(line), 0) << u8(line);
+  ASSERT_EQ(extract(launcher), 0);
+  EXPECT_EQ(read_bytes(dest_ + L"\\Disk1\\licence.txt"), read_bytes(media_test::fixture(L"licence.txt")));
+
+  const stringx list = path(L"entries.txt");
+  media_test::write_bytes(list, "# stored entries\r\n" + u8(media_test::fixture(L"licence.txt")) + "|docs/readme.txt|licence.tmp|r1\r\n");
+  line = stringx::formatted(L"\"%s\" payload \"%s\" \"%s\" --replace --list \"%s\"", tool.c_str(), launcher.c_str(),
+                            launcher.c_str(), list.c_str());
+  ASSERT_EQ(media_test::run(line), 0) << u8(line);
+  media_test::remove_tree(dest_);
+  ASSERT_EQ(extract(launcher), 0);
+  ASSERT_EQ(files_.size(), 1u) << "the old payload is gone";
+  // Stored name and stored path differ: expanded (copied as it is) to the path's name.
+  EXPECT_EQ(files_[0], dest_ + L"\\docs\\readme.txt");
+  EXPECT_EQ(read_bytes(files_[0]), read_bytes(media_test::fixture(L"licence.txt")));
+  EXPECT_FALSE(exists(dest_ + L"\\docs\\licence.tmp"));
+}
+
 }  // namespace
