@@ -24,13 +24,7 @@ namespace {
 // The value the prerequisite manager stores across its calls.
 int g_resume_index = -1;
 
-stringx join(const stringx& folder, const wchar_t* name) {
-  stringx r(folder);
-  r.remove_backslash();
-  r += L"\\";
-  r += name;
-  return r;
-}
+stringx join(const stringx& folder, const wchar_t* name) { return join_folder(folder, name); }
 
 const wchar_t kAnotherInstanceText[] =
     L"Another instance of this setup is already running. Please wait for the other instance to finish and then try "
