@@ -21,32 +21,35 @@ bool is_unicode_code_page(int code_page) {
   return code_page == code_page_utf16le || code_page == code_page_utf16be || code_page == code_page_utf8;
 }
 
-stringx decode_file_bytes(const void* bytes, std::size_t count, int preferred_code_page,
-                          int& code_page, bool& has_bom) {
+unsigned long decode_file_bytes(const void* bytes, std::size_t count, int preferred_code_page,
+                                stringx& text, int& code_page, bool& has_bom) {
   const unsigned char* b = static_cast<const unsigned char*>(bytes);
   byte_order_mark mark = detect_byte_order_mark(b, count);
   has_bom = mark.length != 0;
   code_page = mark.code_page;
   if (!has_bom && preferred_code_page != code_page_none) code_page = preferred_code_page;
-  stringx text;
-  std::size_t rest = count - std::size_t(mark.length);
+  text.clear();
+  std::size_t rest = b ? count - std::size_t(mark.length) : 0;
+  if (rest == 0) return 0;
   // The conversions count in int; the file layer refuses larger files.
-  if (!b || rest == 0 || rest > std::size_t(INT_MAX)) return text;
+  if (rest > std::size_t(INT_MAX)) return kNoTranslation;
   text.from_bytes(b + mark.length, int(rest), unsigned(code_page));
-  return text;
+  bool utf16 = code_page == code_page_utf16le || code_page == code_page_utf16be;
+  return text.empty() && !utf16 ? kNoTranslation : 0;
 }
 
-std::vector<char> encode_file_text(const stringx& text, int code_page, bool with_bom) {
+unsigned long encode_file_text(const stringx& text, int code_page, bool with_bom, std::vector<char>& out) {
   if (code_page == code_page_none) code_page = code_page_ansi;
-  std::vector<char> out;
+  out.clear();
   if (with_bom) {
     if (code_page == code_page_utf16le) out = {char(0xFF), char(0xFE)};
     if (code_page == code_page_utf16be) out = {char(0xFE), char(0xFF)};
     if (code_page == code_page_utf8) out = {char(0xEF), char(0xBB), char(0xBF)};
   }
   std::vector<char> body = text.to_bytes(unsigned(code_page));
+  if (body.empty() && !text.empty()) return kNoTranslation;
   out.insert(out.end(), body.begin(), body.end());
-  return out;
+  return 0;
 }
 
 }  // namespace lk

@@ -29,15 +29,22 @@ byte_order_mark detect_byte_order_mark(const unsigned char* bytes, std::size_t c
 // True for the code pages whose mark is written: 1200, 1201, 65001.
 bool is_unicode_code_page(int code_page);
 
-// Decodes a whole file. Its mark decides the code page; without a mark,
-// `preferred_code_page` applies unless it is -1 (then the ANSI code page 0).
-// `code_page` and `has_bom` receive what was used. An odd trailing byte of a
-// UTF-16 file is dropped; embedded zero characters are kept.
-stringx decode_file_bytes(const void* bytes, std::size_t count, int preferred_code_page,
-                          int& code_page, bool& has_bom);
+// Returned when the code page cannot convert the text (an unknown code page,
+// for instance): ERROR_NO_UNICODE_TRANSLATION.
+const unsigned long kNoTranslation = 1113;
 
-// Encodes a whole file: the mark first when `with_bom` and the code page is a
-// Unicode one, then the text (-1 means the ANSI code page 0).
-std::vector<char> encode_file_text(const stringx& text, int code_page, bool with_bom);
+// Decodes a whole file into `text`. Its mark decides the code page; without
+// a mark, `preferred_code_page` applies unless it is -1 (then the ANSI code
+// page 0). `code_page` and `has_bom` receive what was used. An odd trailing
+// byte of a UTF-16 file is dropped; embedded zero characters are kept.
+// Returns 0, or kNoTranslation when bytes were there but none could be
+// decoded.
+unsigned long decode_file_bytes(const void* bytes, std::size_t count, int preferred_code_page,
+                                stringx& text, int& code_page, bool& has_bom);
+
+// Encodes a whole file into `out`: the mark first when `with_bom` and the
+// code page is a Unicode one, then the text (-1 means the ANSI code page 0).
+// Returns 0, or kNoTranslation when the code page cannot take the text.
+unsigned long encode_file_text(const stringx& text, int code_page, bool with_bom, std::vector<char>& out);
 
 }  // namespace lk

@@ -44,15 +44,24 @@ unsigned long read_text(const stringx& name, int preferred_code_page, stringx& t
   std::size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
   if (std::ferror(file.f)) return windows_error_from_errno(errno ? errno : EIO);
-  text = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, code_page, has_bom);
+  stringx decoded;
+  int used_code_page = 0;
+  bool bom = false;
+  if (unsigned long err = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, decoded,
+                                            used_code_page, bom))
+    return err;
+  text = decoded;
+  code_page = used_code_page;
+  has_bom = bom;
   return 0;
 }
 
 unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text) {
+  std::vector<char> bytes;
+  if (unsigned long err = encode_file_text(text, code_page, with_bom, bytes)) return err;
   errno = 0;
   file_closer file{std::fopen(to_utf8(name).c_str(), "wb")};
   if (!file.f) return windows_error_from_errno(errno);
-  std::vector<char> bytes = encode_file_text(text, code_page, with_bom);
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.f) != bytes.size())
     return windows_error_from_errno(errno ? errno : EIO);
   if (std::fflush(file.f) != 0) return windows_error_from_errno(errno ? errno : EIO);

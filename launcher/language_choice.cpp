@@ -2,23 +2,6 @@
 // chosen language gives. Pure code: the system's languages come in as values.
 #include "launcher/language_choice.h"
 
-#include "launcher/option_parser.h"
-
-std::set<langid> parse_language_list(const stringx& text) {
-  std::set<langid> list;
-  int start = 0;
-  while (start <= text.length()) {
-    int comma = text.find(L',', start);
-    int end = comma < 0 ? text.length() : comma;
-    // Nothing between two commas (or after a last one) names no language;
-    // anything else is converted as it stands, blanks included.
-    if (end > start) list.insert(langid(parse_number_value(text.substr(start, end - start)) & 0xFFFF));
-    if (comma < 0) break;
-    start = comma + 1;
-  }
-  return list;
-}
-
 namespace {
 
 // A fallback may land on `element` unless the package asks for exact

@@ -5,8 +5,6 @@
 // The rules are pure (language_choice.cpp); the system's own languages are
 // read at the edge (language_choice_system.cpp).
 #pragma once
-#include <set>
-
 #include "foundation/stringx.h"
 #include "launcher/setup_settings.h"
 
@@ -16,11 +14,6 @@ struct system_languages {
   langid system = 0;  // GetSystemDefaultLangID
   langid ui = 0;      // lk::system_ui_language
 };
-
-// A [Languages] list: elements between commas, each hexadecimal after "0x"
-// (any case) and decimal otherwise, not trimmed (" 0x0407" is decimal and
-// gives 0), cut to 16 bits; sorted, without duplicates. Garbage gives 0.
-std::set<langid> parse_language_list(const stringx& text);
 
 // True when `lang` is offered: exactly, else by primary | 0x400, else by the
 // smallest offered language of the same primary language; `lang` becomes

@@ -1,29 +1,32 @@
-// The few system services the trace file and the verbose log need: registry
-// reads, special folders, the launcher's own path and version, and appending
-// to a file. Kept private to reporting and plain Win32, so the two logs can
-// move onto the shared file and registry helpers by changing this file only.
+// What the trace file and the verbose log need beyond the foundation
+// helpers: the launcher's own path and version, and appending to a file.
+// The file part is plain Win32 and private to reporting, so the two logs can
+// move onto the shared file class by changing this file only.
 #pragma once
 #include <windows.h>
 
+#include "foundation/os_error.h"
 #include "foundation/stringx.h"
 
 namespace lk {
 namespace report_io {
 
-// True when root\subkey opens with KEY_READ.
-bool key_exists(HKEY root, const wchar_t* subkey);
-// A REG_SZ or REG_EXPAND_SZ value (not expanded); empty on any failure,
-// also for another type or data without its terminator.
-stringx read_string(HKEY root, const wchar_t* subkey, const wchar_t* name);
-// A REG_DWORD value; the default on any failure or for another type.
-DWORD read_dword(HKEY root, const wchar_t* subkey, const wchar_t* name, DWORD default_value);
+// Keeps the thread's last error and lk::last_os_error as they were: the
+// logs are written between a caller's failure and its reading of the cause.
+class error_state_scope {
+ public:
+  error_state_scope() : os_error_(last_os_error) {}
+  ~error_state_scope() { last_os_error = os_error_; }
+  error_state_scope(const error_state_scope&) = delete;
+  error_state_scope& operator=(const error_state_scope&) = delete;
 
-// The user's desktop folder without a trailing backslash; empty on failure.
-stringx desktop_folder();
+ private:
+  zString::error_scope thread_error_;
+  std::int32_t os_error_;
+};
+
 // The full path of the running program (up to MAX_PATH characters).
 stringx module_path();
-// True when the path exists as a file or as a folder.
-bool path_exists(const stringx& path);
 // The four parts of a file's version (major, minor, build, revision);
 // all 0 for a file without a version resource.
 void file_version(const stringx& path, unsigned parts[4]);

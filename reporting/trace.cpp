@@ -7,9 +7,11 @@
 #include "reporting/trace_session.h"
 
 namespace {
+// Never destroyed: the clean-up list traces the files it removes while the
+// process ends, possibly after static objects have gone.
 lk::trace_session& process_trace() {
-  static lk::trace_session session;
-  return session;
+  static lk::trace_session* session = new lk::trace_session;
+  return *session;
 }
 }  // namespace
 

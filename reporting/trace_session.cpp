@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "foundation/file_system.h"
+#include "foundation/registry.h"
+#include "foundation/system_folders.h"
 #include "reporting/report_io.h"
 #include "reporting/trace_format.h"
 
@@ -52,14 +55,13 @@ trace_session::trace_session() { InitializeCriticalSection(&lock_); }
 trace_session::~trace_session() { DeleteCriticalSection(&lock_); }
 
 void trace_session::start() {
-  zString::error_scope keep_error;
-  enabled_ = report_io::key_exists(HKEY_CURRENT_USER, L"LKlogit");
+  report_io::error_state_scope keep_errors;
+  enabled_ = registry_key_exists(HKEY_CURRENT_USER, L"LKlogit");
   if (!enabled_) return;
-  file_name_ = report_io::read_string(HKEY_CURRENT_USER, L"LKlogit", L"FileNamePath");
+  file_name_ = read_registry_string(HKEY_CURRENT_USER, L"LKlogit", L"FileNamePath", L"");
   if (file_name_.empty())
-    file_name_.format(L"%s%s%d.%s", (report_io::desktop_folder() + L"\\").c_str(), L"setuptrace",
-                      int(GetCurrentProcessId()), L"bin");
-  if (report_io::path_exists(file_name_)) return;
+    file_name_.format(L"%s%s%d.%s", desktop_folder().c_str(), L"setuptrace", int(GetCurrentProcessId()), L"bin");
+  if (path_exists(file_name_, exists_as_file | exists_as_folder)) return;
   write_header();
 }
 
@@ -91,7 +93,7 @@ void trace_session::entry(const wchar_t* category, const wchar_t* subcategory, c
 void trace_session::ventry(const wchar_t* category, const wchar_t* subcategory, const wchar_t* format,
                            va_list args) {
   if (!enabled_) return;
-  zString::error_scope keep_error;
+  report_io::error_state_scope keep_errors;
   try {
     write_record(stringx::formatted(L"%ls|%ls|", category, subcategory).c_str());
     write_record(trace_details_line(format, args).c_str());
@@ -101,7 +103,7 @@ void trace_session::ventry(const wchar_t* category, const wchar_t* subcategory, 
 }
 
 void trace_session::write_record(const wchar_t* text) {
-  zString::error_scope keep_error;
+  report_io::error_state_scope keep_errors;
   lock_guard hold(lock_);
   try {
     std::vector<char> bytes = stringx(text).to_bytes(platform::thread_ansi_code_page());

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <vector>
 
+#include "foundation/registry.h"
 #include "reporting/report_io.h"
 #include "reporting/verbose_log_line.h"
 
@@ -20,9 +21,10 @@ struct log_state {
   stringx file_name;
 };
 
+// Never destroyed, so a message written while the process ends still works.
 log_state& state() {
-  static log_state s;
-  return s;
+  static log_state* s = new log_state;
+  return *s;
 }
 
 // Reads the switch and the log's location at the first message.
@@ -30,9 +32,9 @@ bool log_is_on() {
   log_state& s = state();
   if (s.switch_read) return s.on;
   s.switch_read = true;
-  s.on = report_io::read_dword(HKEY_CURRENT_USER, kSettingsKey, L"DoVerboseLogging", 0) == 1;
+  s.on = read_registry_dword(HKEY_CURRENT_USER, kSettingsKey, L"DoVerboseLogging", 0) == 1;
   if (!s.on) return false;
-  stringx folder = report_io::read_string(HKEY_CURRENT_USER, kSettingsKey, L"VerboseLogPath");
+  stringx folder = read_registry_string(HKEY_CURRENT_USER, kSettingsKey, L"VerboseLogPath", L"");
   if (folder.empty()) folder = report_io::module_path().path_directory();
   s.file_name = folder.append_path(L"Larkspan.log");
   return true;
@@ -77,7 +79,7 @@ stringx verbose_log_line(const SYSTEMTIME& local_time, const wchar_t* message, c
 void reset_verbose_log_for_testing() { state() = log_state(); }
 
 void verbose_log(const wchar_t* message, const wchar_t* source_label, int line) {
-  zString::error_scope keep_error;
+  report_io::error_state_scope keep_errors;
   try {
     if (!log_is_on()) return;
     SYSTEMTIME now;
@@ -89,7 +91,7 @@ void verbose_log(const wchar_t* message, const wchar_t* source_label, int line) 
 }
 
 void verbose_log_format(const wchar_t* source_label, int line, const wchar_t* format, ...) {
-  zString::error_scope keep_error;
+  report_io::error_state_scope keep_errors;
   try {
     if (!log_is_on()) return;
     va_list args;

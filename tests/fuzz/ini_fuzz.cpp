@@ -47,15 +47,18 @@ void touch_values(inifilex& ini) {
 void round_trip(const std::string& bytes, int preferred, const wchar_t* separator, bool keep_bare) {
   int cp = 0;
   bool bom = false;
-  stringx text = lk::decode_file_bytes(bytes.data(), bytes.size(), preferred, cp, bom);
+  stringx text;
+  check(lk::decode_file_bytes(bytes.data(), bytes.size(), preferred, text, cp, bom) == 0, "decode");
   inifilex first;
   first.parse_text(text, separator, keep_bare);  // a partial model is fine too
   touch_values(first);
 
-  std::vector<char> written = lk::encode_file_text(first.to_text(), cp, bom);
+  std::vector<char> written;
+  check(lk::encode_file_text(first.to_text(), cp, bom, written) == 0, "encode");
   int cp2 = 0;
   bool bom2 = false;
-  stringx text2 = lk::decode_file_bytes(written.data(), written.size(), preferred, cp2, bom2);
+  stringx text2;
+  check(lk::decode_file_bytes(written.data(), written.size(), preferred, text2, cp2, bom2) == 0, "decode again");
   check(cp2 == cp && bom2 == bom, "encoding");
   inifilex second;
   check(second.parse_text(text2, separator, keep_bare), "written text does not load");

@@ -11,6 +11,12 @@
 
 namespace {
 
+std::vector<char> encoded(const stringx& text, int code_page, bool bom) {
+  std::vector<char> out;
+  EXPECT_EQ(lk::encode_file_text(text, code_page, bom, out), 0u);
+  return out;
+}
+
 std::string hex(const std::vector<char>& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
@@ -51,7 +57,8 @@ TEST(IniCodecTest, DecodeByMarkOrChosenCodePage) {
   for (const auto& c : cases) {
     int cp = 12345;
     bool bom = true;
-    stringx text = lk::decode_file_bytes(c.bytes.data(), c.bytes.size(), c.preferred, cp, bom);
+    stringx text = L"old";
+    EXPECT_EQ(lk::decode_file_bytes(c.bytes.data(), c.bytes.size(), c.preferred, text, cp, bom), 0u);
     std::string label = hex(std::vector<char>(c.bytes.begin(), c.bytes.end()));
     EXPECT_EQ(cp, c.code_page) << label;
     EXPECT_EQ(bom, c.bom) << label;
@@ -70,19 +77,20 @@ TEST(IniCodecTest, EncodeWritesMarkOnlyForUnicodeCodePages) {
       {1252, true, "5B41"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(hex(lk::encode_file_text(L"[A", c.code_page, c.bom)), c.hex) << c.code_page << " " << c.bom;
-  EXPECT_EQ(hex(lk::encode_file_text(L"", 1201, true)), "FEFF");
-  EXPECT_EQ(hex(lk::encode_file_text(L"", 0, true)), "");
+    EXPECT_EQ(hex(encoded(L"[A", c.code_page, c.bom)), c.hex) << c.code_page << " " << c.bom;
+  EXPECT_EQ(hex(encoded(L"", 1201, true)), "FEFF");
+  EXPECT_EQ(hex(encoded(L"", 0, true)), "");
 }
 
 TEST(IniCodecTest, UnicodeRoundTripsExactly) {
   const wchar_t raw[] = L"[Gr\u00fc\u00dfe]\r\n\u20ac=\xD83D\xDE00\0z\r\n";
   stringx text(raw, sizeof raw / sizeof raw[0] - 1);
   for (int cp : {1200, 1201, 65001}) {
-    std::vector<char> bytes = lk::encode_file_text(text, cp, true);
+    std::vector<char> bytes = encoded(text, cp, true);
     int got_cp = 0;
     bool bom = false;
-    stringx back = lk::decode_file_bytes(bytes.data(), bytes.size(), -1, got_cp, bom);
+    stringx back;
+    EXPECT_EQ(lk::decode_file_bytes(bytes.data(), bytes.size(), -1, back, got_cp, bom), 0u);
     EXPECT_EQ(got_cp, cp);
     EXPECT_TRUE(bom);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back.data()), back.size()),

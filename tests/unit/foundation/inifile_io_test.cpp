@@ -222,6 +222,22 @@ TEST_F(IniFileIoTest, EmptyModelWritesOnlyTheMark) {
   EXPECT_EQ(read(path(L"mark.ini")), "\xEF\xBB\xBF");
 }
 
+TEST_F(IniFileIoTest, UnknownCodePageFailsWithoutTouchingTheFile) {
+  const stringx name = path(L"keep.ini");
+  write(name, "[S]\r\nk=v\r\n");
+  inifilex ini;
+  ini.set_code_page(12345);
+  EXPECT_FALSE(ini.load(name, L"=", false));
+  EXPECT_EQ(ini.last_error(), 1113);
+  EXPECT_EQ(ini.code_page(), 12345);
+
+  ini.set_string(L"S", L"k", L"new");
+  EXPECT_FALSE(ini.save_as(name, 0, 0, false));
+  EXPECT_EQ(ini.last_error(), 1113);
+  EXPECT_EQ(u8(ini.failed_file()), u8(name));
+  EXPECT_EQ(read(name), "[S]\r\nk=v\r\n");
+}
+
 TEST_F(IniFileIoTest, SaveReplacesALongerFile) {
   const stringx name = path(L"shrink.ini");
   write(name, std::string(10000, ';'));

@@ -158,10 +158,14 @@ TEST(ProcessTreeTest, BothListingsKnowAChildAndItsParent) {
       }
     EXPECT_TRUE(found) << "listing " << method;
   }
-  // The family search returns the child once, and nothing after it.
+  // The family search returns the child once (earlier tests' programs may
+  // still be ending beside it), then nothing.
   lk::process_family family(GetCurrentProcessId(), GetCurrentProcess(), false);
-  EXPECT_EQ(family.next_started(), pi.dwProcessId);
-  EXPECT_EQ(family.next_started(), 0u);
+  int seen = 0, rounds = 0;
+  for (DWORD pid = family.next_started(); pid && rounds < 100; pid = family.next_started(), ++rounds)
+    seen += pid == pi.dwProcessId;
+  EXPECT_EQ(seen, 1);
+  EXPECT_LT(rounds, 100) << "the search must end";
   TerminateProcess(pi.hProcess, 0);
   CloseHandle(pi.hProcess);
 }

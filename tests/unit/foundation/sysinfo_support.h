@@ -40,14 +40,22 @@ inline void remove_tree(const stringx& dir) {
   RemoveDirectoryW(dir.c_str());
 }
 
+// The temporary folder as it was at the first use (tests change TMP).
+inline const stringx& temp_base() {
+  static stringx base = [] {
+    wchar_t path[MAX_PATH];
+    GetTempPathW(MAX_PATH, path);
+    return stringx(path);
+  }();
+  return base;
+}
+
 // A new folder under the user's temporary folder, removed with its content.
 class temp_dir {
  public:
   temp_dir() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
     static unsigned counter = 0;
-    path_ = stringx::formatted(L"%slksys%lu_%u", base, GetCurrentProcessId(), ++counter);
+    path_ = stringx::formatted(L"%slksys%lu_%u", temp_base().c_str(), GetCurrentProcessId(), ++counter);
     CreateDirectoryW(path_.c_str(), nullptr);
   }
   ~temp_dir() { remove_tree(path_); }

@@ -73,24 +73,6 @@ TEST(MatchLanguage, AFailedMatchLeavesTheLanguage) {
   EXPECT_EQ(lang, 0x0409);
 }
 
-TEST(LanguageList, ParsedAsWritten) {
-  struct list_case {
-    const wchar_t* text;
-    std::set<langid> expected;
-  } cases[] = {
-      {L"", {}},
-      {L"0x0409", {0x0409}},
-      {L"0X0407,0x0409", {0x0407, 0x0409}},
-      {L"0x0409,0x0407,0x0409", {0x0407, 0x0409}},
-      {L" 0x0407", {0}},
-      {L"0x0407, 0x0409", {0, 0x0407}},
-      {L"1031,,0x0409,", {0x0407, 0x0409}},
-      {L"0x10409", {0x0409}},  // cut to 16 bits
-      {L"junk", {0}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parse_language_list(c.text), c.expected) << u8(c.text);
-}
-
 TEST(LanguageDialog, WantedExactlyWhenTheUserMayChoose) {
   struct dialog_case {
     const char* name;

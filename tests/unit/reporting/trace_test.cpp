@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/os_error.h"
 #include "reporting/trace_format.h"
 #include "reporting/trace_session.h"
 #include "tests/unit/foundation/test_text.h"
@@ -155,11 +156,25 @@ TEST_F(TraceTest, UnopenableFileDropsEntriesUntilItCanBeOpened) {
   lk::trace_session session;
   session.start();
   SetLastError(1234);
+  lk::last_os_error = 5678;
   session.entry(L"Lost", L"Folder", L"1");
   EXPECT_EQ(GetLastError(), 1234u);
+  EXPECT_EQ(lk::last_os_error, 5678);
   ASSERT_TRUE(RemoveDirectoryW(file.c_str()));
   session.entry(L"Kept", L"File", L"2");
   EXPECT_EQ(decoded(file), "Kept|File|2\r\n");
+}
+
+TEST_F(TraceTest, DetailsThatCannotBeFormattedLeaveTheExceptionRecord) {
+  stringx file = dir_.file(L"throw.bin");
+  CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  switch_on(&file);
+  lk::trace_session session;
+  session.start();
+  // A field width beyond any string's size makes the formatting throw.
+  session.entry(L"Too", L"Wide", L"%*s", 2000000000, L"x");
+  session.entry(L"Next", L"Entry", L"fine");
+  EXPECT_EQ(decoded(file), "Too|Wide|LKException|LKTracingInternal_TraceEx\r\nNext|Entry|fine\r\n");
 }
 
 TEST_F(TraceTest, TextIsStoredInTheThreadAnsiCodePage) {

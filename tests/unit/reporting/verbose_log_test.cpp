@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/os_error.h"
 #include "reporting/verbose_log_line.h"
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/reporting/report_sandbox.h"
@@ -148,9 +149,11 @@ TEST_F(VerboseLogTest, UnwritableLogIsIgnored) {
   hkcu_.set_string(kKey, L"VerboseLogPath", dir_.file(L"missing\\folder"));
   hkcu_.set_dword(kKey, L"DoVerboseLogging", 1);
   SetLastError(77);
+  lk::last_os_error = 88;
   lk::verbose_log(L"lost", L"a\\b.cpp", 1);
   LK_VERBOSE_LOG(L"lost too");
   EXPECT_EQ(GetLastError(), 77u);
+  EXPECT_EQ(lk::last_os_error, 88);
   EXPECT_FALSE(exists(dir_.file(L"missing")));
 }
 
