@@ -69,7 +69,3 @@ bool language_is_right_to_left(const CSetupSettings& s) { return s.rtl_languages
 stringx engine_language_option(const CSetupSettings& s) {
   return stringx::formatted(L" -sel_lang%04x", unsigned(s.ui_language));
 }
-
-stringx language_splash_folder(const CSetupSettings& s) {
-  return stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
-}

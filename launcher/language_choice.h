@@ -1,7 +1,8 @@
 // The choice of the user-interface language: which languages the package
 // offers and how a wanted language falls back to one of them, the order of
 // the candidates, whether the language dialog is offered, and what the
-// chosen language names (its file, its direction, the engine's option).
+// chosen language names (its direction, the engine's option; its string
+// file is named in ui/string_table.h).
 // The rules are pure (language_choice.cpp); the system's own languages are
 // read at the edge (language_choice_system.cpp).
 #pragma once
@@ -47,7 +48,3 @@ bool language_is_right_to_left(const CSetupSettings& settings);
 // " -sel_lang" and ui_language as four lower-case hexadecimal digits: the
 // option the engine's command line ends with.
 stringx engine_language_option(const CSetupSettings& settings);
-
-// "setupdir\%04x" of ui_language: the folder below the source folder where
-// the language's own splash picture is looked for first.
-stringx language_splash_folder(const CSetupSettings& settings);

@@ -101,12 +101,11 @@ TEST(LanguageDialog, WantedExactlyWhenTheUserMayChoose) {
   }
 }
 
-TEST(LanguageEffects, EngineOptionDirectionAndSplashFolder) {
+TEST(LanguageEffects, EngineOptionAndDirection) {
   CSetupSettings s;
   s.ui_language = 0x040C;
   s.rtl_languages = {0x0401, 0x040d};
   EXPECT_EQ(exact(engine_language_option(s)), lk::stringx_exact(L" -sel_lang040c"));
-  EXPECT_EQ(language_splash_folder(s), stringx(L"setupdir\\040c"));
   EXPECT_FALSE(language_is_right_to_left(s));
   s.ui_language = 0x0401;
   EXPECT_TRUE(language_is_right_to_left(s));
