@@ -185,8 +185,9 @@ class commands_object : public IEngineCommands, ref_counted {
     VariantInit(value);
     if (which != 3) return E_INVALIDARG;
     // 3: the engine's own log file; the launcher creates its folder.
+    // Empty while no header is open (the resume stages pass the command line first).
     value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString((S().support_dir + L"Log\\engine.log").c_str());
+    value->bstrVal = SysAllocString(S().support_dir.empty() ? L"" : (S().support_dir + L"Log\\engine.log").c_str());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE set_command_line(BSTR command_line) override {
