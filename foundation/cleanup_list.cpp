@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include "foundation/file_system.h"
+#include "foundation/kernel_wrappers.h"
+#include "reporting/trace.h"
+
 namespace lk {
 namespace {
 
-const int attempts = 101;
+const int retried_attempts = 101;
 const unsigned long attempt_interval_ms = 100;
 
 cleanup_list::retry_sleep_hook sleep_hook = nullptr;
@@ -19,25 +23,29 @@ void wait_before_retry() {
     Sleep(attempt_interval_ms);
 }
 
-// Stand-in for the file-system test of the helpers (flags 4 and 8).
-bool exists_as(const stringx& path, bool folder) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  return ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
+// The running program's own file; empty when its name does not fit.
+stringx own_module_file() {
+  wchar_t module[MAX_PATH + 1] = {0};
+  DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return stringx();
+  return stringx(module, length);
 }
 
-// Stand-in for the trace entry of the reporting layer.
-void trace_deleter(const wchar_t* subcategory, const wchar_t* format, const stringx& path) {
-  (void)subcategory;
-  (void)format;
-  (void)path;
+// A folder that holds the running program's own file cannot become empty
+// while the program runs (the copy in the temporary folder adds that very
+// folder), so waiting ten seconds for it would only delay the end.
+bool holds_own_file(const stringx& folder) {
+  stringx own = own_module_file();
+  stringx prefix = folder;
+  prefix.add_backslash();
+  return !own.empty() && own.starts_with(prefix.c_str()) && path_exists(own, exists_as_file);
 }
 
 // Stops as soon as the path is gone, so a missing entry costs no wait.
 template <class Remove>
-void remove_with_retry(const stringx& path, bool folder, Remove remove) {
+void remove_with_retry(const stringx& path, unsigned char kind, Remove remove, int attempts) {
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    if (!exists_as(path, folder)) return;
+    if (!path_exists(path, kind)) return;
     if (remove(path.c_str())) return;
     if (attempt < attempts) wait_before_retry();
   }
@@ -54,12 +62,14 @@ void cleanup_list::add_folder(const stringx& path) { folders_.push_back(path); }
 void cleanup_list::run() {
   if (!keep_files) {
     for (const stringx& file : files_) {
-      trace_deleter(L"DeleterDeleteFile", L"File=%s", file);
-      remove_with_retry(file, false, [](const wchar_t* p) { return DeleteFileW(p) != FALSE; });
+      trace::deleter_delete_file(file.c_str());
+      remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
+                        retried_attempts);
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
-      trace_deleter(L"DeleterDeleteFolder", L"Folder=%s", *folder);
-      remove_with_retry(*folder, true, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; });
+      trace::deleter_delete_folder(folder->c_str());
+      remove_with_retry(*folder, exists_as_folder, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; },
+                        holds_own_file(*folder) ? 1 : retried_attempts);
     }
     if (self_delete) self_delete_at_restart(true);
   }
@@ -70,13 +80,11 @@ void cleanup_list::run() {
 void cleanup_list::set_retry_sleep_hook_for_testing(retry_sleep_hook hook) { sleep_hook = hook; }
 
 void self_delete_at_restart(bool also_when_only_folder_exists) {
-  wchar_t module[MAX_PATH + 1] = {0};
-  DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  stringx own_file(module, length);
+  stringx own_file = own_module_file();
+  if (own_file.empty()) return;
   stringx own_folder = own_file.path_directory();
-  bool go = GetFileAttributesW(own_file.c_str()) != INVALID_FILE_ATTRIBUTES ||
-            (also_when_only_folder_exists && exists_as(own_folder, true));
+  bool go = path_exists(own_file, exists_as_file | exists_as_folder) ||
+            (also_when_only_folder_exists && path_exists(own_folder, exists_as_folder));
   if (!go) return;
   // A process keeps its current folder open; leave ours so that the folder
   // can go as well once it is empty.

@@ -26,6 +26,8 @@ class cleanup_list {
   // apart (a child that just ended or a virus scanner may still hold it),
   // then schedules the own file for deletion at restart if self_delete is
   // set; with keep_files nothing at all happens. Both lists are emptied.
+  // A folder that holds the running program's own file is tried once only:
+  // it cannot become empty before the program ends.
   void run();
 
   // Nothing is deleted and nothing scheduled (no_deleter, runfromtemp, extract_all).

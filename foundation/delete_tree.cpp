@@ -4,24 +4,11 @@
 #include <windows.h>
 
 #include "foundation/exceptions.h"
+#include "foundation/kernel_wrappers.h"
+#include "foundation/scoped_handles.h"
 
 namespace lk {
 namespace {
-
-class find_handle {
- public:
-  explicit find_handle(HANDLE h) : h_(h) {}
-  ~find_handle() {
-    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-  }
-  find_handle(const find_handle&) = delete;
-  find_handle& operator=(const find_handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 bool is_dot_entry(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
@@ -31,7 +18,7 @@ void delete_folder_contents(const stringx& folder) {
   stringx pattern = folder;
   pattern.append_path(L"*.*");
   WIN32_FIND_DATAW found;
-  find_handle search(FindFirstFileW(pattern.c_str(), &found));
+  scoped_find_handle search(find_first_file(pattern.c_str(), &found));
   if (!search.valid()) return;  // the removal of the folder itself reports why
   do {
     if (is_dot_entry(found.cFileName)) continue;
@@ -44,14 +31,14 @@ void delete_folder_contents(const stringx& folder) {
 }  // namespace
 
 void delete_tree(const stringx& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
+  DWORD attributes = get_file_attributes(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) throw file_exception(path, long(GetLastError()));
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     // A junction or folder link is removed itself; entering it would delete
     // files that live outside the tree.
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) delete_folder_contents(path);
     if (!RemoveDirectoryW(path.c_str())) throw file_exception(path, long(GetLastError()));
-  } else if (!DeleteFileW(path.c_str())) {
+  } else if (!delete_file(path.c_str())) {
     throw file_exception(path, long(GetLastError()));
   }
 }

@@ -1,5 +1,7 @@
-// Windows side of the INI file layer: whole-file reads and writes through the
-// kernel's wide file API. The decoding and encoding are the pure codec's.
+// Windows side of the INI file layer: whole-file reads and writes through
+// the media-file class lk::file, so that a setup.ini or string file named by
+// an http(s) URL is fetched like a local one. The decoding and encoding are
+// the pure codec's.
 #include "foundation/inifile_io.h"
 
 #include <windows.h>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "foundation/inifile_codec.h"
+#include "transfer/file.h"
 
 namespace lk {
 namespace inifile_io {
@@ -15,48 +18,27 @@ namespace {
 
 // Larger files are refused: the conversions count in int and a 32-bit
 // process could not hold the wide copy anyway.
-const LONGLONG kMaxFileBytes = 0x3FFFFFFF;
+const DWORD kMaxFileBytes = 0x3FFFFFFF;
 
-class file_handle {
- public:
-  explicit file_handle(HANDLE h) : h_(h) {}
-  ~file_handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  file_handle(const file_handle&) = delete;
-  file_handle& operator=(const file_handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
-unsigned long read_all(HANDLE h, std::vector<unsigned char>& bytes) {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(h, &size)) return GetLastError();
-  if (size.QuadPart > kMaxFileBytes) return ERROR_FILE_TOO_LARGE;
-  bytes.resize(std::size_t(size.QuadPart));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD got = 0;
-    if (!ReadFile(h, bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr)) return GetLastError();
-    if (got == 0) break;  // the file shrank while we read it
-    done += got;
-  }
-  bytes.resize(done);
-  return 0;
+unsigned long error_of(const win32_exception& e) {
+  return e.code() ? static_cast<unsigned long>(e.code()) : static_cast<unsigned long>(ERROR_READ_FAULT);
 }
 
 }  // namespace
 
 unsigned long read_text(const stringx& name, int preferred_code_page, stringx& text,
                         int& code_page, bool& has_bom) {
-  file_handle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return GetLastError();
+  lk::file file;
+  if (DWORD err = file.open(name, GENERIC_READ, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL, OPEN_EXISTING)) return err;
   std::vector<unsigned char> bytes;
-  if (unsigned long err = read_all(file.get(), bytes)) return err;
+  try {
+    DWORD high = 0;
+    if (file.get_size(&high) > kMaxFileBytes || high) return ERROR_FILE_TOO_LARGE;
+    DWORD n = file.read_all_bytes(bytes);
+    bytes.resize(n);  // without the two zero bytes read_all_bytes adds
+  } catch (const win32_exception& e) {
+    return error_of(e);
+  }
   stringx decoded;
   int used_code_page = 0;
   bool bom = false;
@@ -74,16 +56,18 @@ unsigned long write_text(const stringx& name, int code_page, bool with_bom, cons
   // empties an existing file.
   std::vector<char> bytes;
   if (unsigned long err = encode_file_text(text, code_page, with_bom, bytes)) return err;
-  file_handle file(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return GetLastError();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD wrote = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, DWORD(bytes.size() - done), &wrote, nullptr))
-      return GetLastError();
-    if (wrote == 0) return ERROR_WRITE_FAULT;
-    done += wrote;
+  lk::file file;
+  if (DWORD err = file.open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL, CREATE_ALWAYS)) return err;
+  try {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      DWORD wrote = file.write(bytes.data() + done, DWORD(bytes.size() - done));
+      if (wrote == 0) return ERROR_WRITE_FAULT;
+      done += wrote;
+    }
+    file.close();
+  } catch (const win32_exception& e) {
+    return error_of(e);
   }
   return 0;
 }

@@ -1,10 +1,9 @@
 // The file side of the INI layer: a whole file read into wide text and wide
 // text written out as a whole file, each in one call. This is the only place
 // where inifilex touches the file system; the product build implements it
-// with the Windows file API (inifile_io.cpp), the host build with standard
-// C++ streams (inifile_io_host.cpp). Names beginning "http://" or
-// "https://" are opened as local names for now (and so fail); fetching them
-// belongs to the media layer's lk::file, which can take over these bodies.
+// with the media layer's lk::file (inifile_io.cpp), the host build with
+// standard C++ streams (inifile_io_host.cpp). Under Windows a name beginning
+// "http://" or "https://" (any case) is fetched over HTTP.
 #pragma once
 #include "foundation/stringx.h"
 

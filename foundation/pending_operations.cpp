@@ -6,7 +6,9 @@
 #include <string>
 
 #include "foundation/os_error.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/stringx.h"
+#include "foundation/user_rights.h"
 
 namespace lk {
 namespace {
@@ -15,41 +17,6 @@ const wchar_t software_key[] = L"Software";
 const wchar_t pending_key[] = L"LarkspanPendingOperation";
 const REGSAM read_write_access = 0x2001F;  // KEY_READ | KEY_WRITE
 const DWORD value_chars = 260;
-
-class reg_key {
- public:
-  reg_key() = default;
-  ~reg_key() { close(); }
-  reg_key(const reg_key&) = delete;
-  reg_key& operator=(const reg_key&) = delete;
-  LSTATUS open(HKEY parent, const wchar_t* name, REGSAM access) {
-    close();
-    return RegOpenKeyExW(parent, name, 0, access, &h_);
-  }
-  void close() {
-    if (h_) RegCloseKey(h_);
-    h_ = nullptr;
-  }
-  HKEY get() const { return h_; }
-
- private:
-  HKEY h_ = nullptr;
-};
-
-// Stand-in for the rights test of the system-information helpers.
-bool user_is_privileged() {
-  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  const DWORD groups[] = {DOMAIN_ALIAS_RID_ADMINS, DOMAIN_ALIAS_RID_POWER_USERS};
-  for (DWORD rid : groups) {
-    PSID sid = nullptr;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, &sid)) continue;
-    BOOL member = FALSE;
-    BOOL ok = CheckTokenMembership(nullptr, sid, &member);
-    FreeSid(sid);
-    if (ok && member) return true;
-  }
-  return false;
-}
 
 // A REG_SZ value of at most 259 characters; anything else counts as missing,
 // so that a cut path can never name the wrong file.
@@ -113,16 +80,16 @@ std::int32_t perform_operations(HKEY key) {
 }  // namespace
 
 std::int32_t process_pending_operations() {
-  return process_pending_operations(user_is_privileged() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
+  return process_pending_operations(is_privileged() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);
 }
 
 std::int32_t process_pending_operations(HKEY root) {
-  reg_key software;
-  if (software.open(root, software_key, KEY_READ) != ERROR_SUCCESS) return 0;
+  scoped_registry_key software;
+  if (RegOpenKeyExW(root, software_key, 0, KEY_READ, software.receive()) != ERROR_SUCCESS) return 0;
   std::int32_t last_error = 0;
   {
-    reg_key pending;
-    if (pending.open(software.get(), pending_key, read_write_access) != ERROR_SUCCESS) return 0;
+    scoped_registry_key pending;
+    if (RegOpenKeyExW(software.get(), pending_key, 0, read_write_access, pending.receive()) != ERROR_SUCCESS) return 0;
     last_error = perform_operations(pending.get());
   }
   SHDeleteKeyW(software.get(), pending_key);

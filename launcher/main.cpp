@@ -1,7 +1,34 @@
 // The Windows entry point of setup.exe. Everything else lives in the
 // subsystem libraries, which the unit tests link exactly as this file does.
 #include <windows.h>
+#include <objbase.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-  return 0;
+#include "foundation/cleanup_list.h"
+#include "launcher/process_start.h"
+#include "launcher/setup.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  // The raw command line without the program name, as the options expect.
+  const wchar_t* raw = GetCommandLineW();
+  bool quoted = false;
+  while (*raw && (quoted || (*raw != L' ' && *raw != L'\t'))) {
+    if (*raw == L'"') quoted = !quoted;
+    ++raw;
+  }
+  while (*raw == L' ' || *raw == L'\t') ++raw;
+
+  bool com = start_process(raw);
+  int exit_code;
+  {
+    // The clean-up list outlives CSetup: the engine library is unloaded
+    // before its files are deleted.
+    lk::cleanup_list cleanup;
+    {
+      CSetup setup(cleanup);
+      exit_code = setup.run(instance, own_module_path(), raw);
+    }
+    cleanup.run();
+  }
+  if (com) CoUninitialize();
+  return exit_code;
 }

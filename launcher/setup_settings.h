@@ -71,7 +71,7 @@ class CSetupSettings {
   stringx company_url;
   stringx skin;
   stringx product_code;
-  stringx launcher_name;
+  stringx launcher_name = L"setup.exe";
   stringx launcher_path;
   stringx temp_folder;
   stringx engine_path;

@@ -2,9 +2,16 @@
 // Failures other than open's are thrown with the name the file was opened with.
 #include "transfer/file.h"
 
+#include "foundation/kernel_wrappers.h"
+#include "transfer/media_seams.h"
 #include "transfer/source_names.h"
 
 namespace lk {
+namespace {
+// Every program that reads files through this class also lets the
+// file-system helpers open URLs through it.
+const bool seams_installed = (install_media_seams(), true);
+}  // namespace
 
 file::~file() {
   try {
@@ -34,7 +41,7 @@ DWORD file::open(const stringx& name, DWORD access, DWORD share, DWORD flags_and
     }
     return 0;
   }
-  handle_ = CreateFileW(name.c_str(), access, share, security, disposition, flags_and_attributes, template_file);
+  handle_ = create_file(name.c_str(), access, share, security, disposition, flags_and_attributes, template_file);
   if (handle_ == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
     return e ? e : DWORD(ERROR_OPEN_FAILED);

@@ -1,6 +1,7 @@
 // lk::file_lite: plain kernel calls for local files, the HTTP source for URLs.
 #include "transfer/file_lite.h"
 
+#include "foundation/kernel_wrappers.h"
 #include "transfer/source_names.h"
 
 namespace lk {
@@ -9,7 +10,7 @@ bool file_lite::open_read(const zpath& name, const wchar_t* extra_headers) {
   close();
   name_ = name;
   if (!names_http_source(name)) {
-    handle_ = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ = create_file(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle_ != INVALID_HANDLE_VALUE;
   }
   source_ = open_http_stream(L"rido::file_lite", name, extra_headers);
@@ -25,7 +26,7 @@ bool file_lite::open_write(const zpath& name, DWORD disposition) {
   }
   const int attempts = 4;
   for (int i = 0; i < attempts; ++i) {
-    handle_ = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ = create_file(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ != INVALID_HANDLE_VALUE) return true;
     if (i + 1 < attempts) {
       DWORD e = GetLastError();

@@ -1,6 +1,6 @@
-// What the file classes need from the HTTP client for an http(s) name: a
-// stream with read, seek, size and date. Kept narrow so that lk::file and
-// lk::file_lite do not depend on how the client is built.
+// What the file classes need from the HTTP client (lk::http_file) for an
+// http(s) name: a stream with read, seek, size and date. Kept narrow so that
+// lk::file and lk::file_lite do not depend on how the client is built.
 #pragma once
 #include <windows.h>
 
@@ -21,9 +21,12 @@ class http_stream {
   // Content length plus the range start, or -1.
   virtual long get_size() = 0;
   virtual bool get_last_modified(FILETIME* time) = 0;
-  // The request handle once a request was sent (null before), for the
-  // credential queries of the engine hosting.
+  // The request handle while a request is open (null before the first).
   virtual void* request_handle() = 0;
+  // What the user entered in the internet error dialog (options 28, 29, 43,
+  // 44: user name, password, proxy user name, proxy password); false before
+  // the first request.
+  virtual bool query_credential(DWORD option, stringx& value) const = 0;
 };
 
 // Request flags the file classes pass: reload, keep connection, no cache.

@@ -48,7 +48,15 @@ inet_file::inet_file() : owner_(GetDesktopWindow()), connection_(new wininet_asy
   }
 }
 
-inet_file::~inet_file() { close_source(); }
+inet_file::~inet_file() {
+  close_source();
+  wait_for_pending_closes();
+}
+
+void inet_file::on_close_pending() {
+  abandoned_.push_back(std::move(target_));
+  target_.reset(new read_target);
+}
 
 bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD request_flags) {
   const wininet_api* api = wininet();
@@ -152,7 +160,8 @@ bool inet_file::send_request(bool resend) {
   DWORD header_length = DWORD(header_buffer_.size());
   bool ok;
   if (handle()) {
-    if (!resend) return true;
+    // An open request whose answer was refused is sent again, not reused.
+    if (!resend && accepted_) return true;
     ResetEvent(completion_event());
     if (api->HttpSendRequestW(handle(), header_length ? header_buffer_.c_str() : nullptr, header_length, nullptr, 0)) {
       ok = check_response();
@@ -175,6 +184,7 @@ bool inet_file::send_request(bool resend) {
       ok = wait_for_completion(timeout(), completion_event(), false);
     }
   }
+  accepted_ = ok;
   if (ok) on_response_accepted();
   return ok;
 }
@@ -231,24 +241,26 @@ bool inet_file::read_with_retries(void* buffer, DWORD length, DWORD& total) {
 bool inet_file::read_piece(DWORD length) {
   const wininet_api* api = wininet();
   if (!api) return false;
-  if (length > piece_capacity_) {
-    piece_.reset(new char[length]);
-    piece_capacity_ = length;
+  read_target& target = *target_;
+  if (length > target.capacity) {
+    target.data.reset(new char[length]);
+    target.capacity = length;
   }
-  piece_read_ = 0;
+  target.count = 0;
   ResetEvent(completion_event());
-  if (api->InternetReadFile(handle(), piece_.get(), length, &piece_read_)) return true;
+  if (api->InternetReadFile(handle(), target.data.get(), length, &target.count)) return true;
   return wait_for_completion(timeout(), completion_event(), false);
 }
 
 bool inet_file::discard_skipped_prefix() {
   while (skip_ > 0) {
     if (!read_piece(skip_ < kMaxPiece ? skip_ : kMaxPiece)) return false;
-    if (piece_read_ == 0) {
+    DWORD n = target_->count;
+    if (n == 0) {
       SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
       return false;
     }
-    skip_ -= piece_read_ < skip_ ? piece_read_ : skip_;
+    skip_ -= n < skip_ ? n : skip_;
   }
   return true;
 }
@@ -274,7 +286,7 @@ bool inet_file::read_timed(void* buffer, DWORD length, DWORD& count) {
     std::uint64_t start = now_ticks(has_performance_counter_);
     if (!read_piece(piece)) return false;
     std::uint64_t end = now_ticks(has_performance_counter_);
-    DWORD n = piece_read_ < piece ? piece_read_ : piece;
+    DWORD n = target_->count < piece ? target_->count : piece;
     if (n == 0) {
       // A body that ends before its announced length is a lost connection.
       if (expected_end_ != 0 && position_ < expected_end_) {
@@ -283,7 +295,7 @@ bool inet_file::read_timed(void* buffer, DWORD length, DWORD& count) {
       }
       return true;
     }
-    std::memcpy(out + count, piece_.get(), n);
+    std::memcpy(out + count, target_->data.get(), n);
     count += n;
     position_ += n;
     account(n, end - start);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/stringx.h"
 #include "transfer/inet_session.h"
@@ -78,6 +79,7 @@ class inet_file : public wininet_async_handle {
   virtual void on_response_accepted() {}
   // Opens (and for secure requests sends) the request; null on failure or
   // when the call went asynchronous (last error ERROR_IO_PENDING).
+  void on_close_pending() override;
   virtual HINTERNET open_request(HINTERNET session, const wchar_t* url, const wchar_t* headers,
                                  DWORD headers_length, DWORD flags, DWORD_PTR context);
 
@@ -121,11 +123,17 @@ class inet_file : public wininet_async_handle {
   stringx connection_host_;
   DWORD skip_ = 0;
   DWORD expected_end_ = 0;
-  // WinINet completes an asynchronous read into these after the call has
-  // returned, so they live with the object rather than with the caller.
-  std::unique_ptr<char[]> piece_;
-  DWORD piece_capacity_ = 0;
-  DWORD piece_read_ = 0;
+  bool accepted_ = false;  // the open request's answer passed check_response
+  // WinINet completes an asynchronous read into a target after the call has
+  // returned, so targets live with the object rather than with the caller;
+  // one that a handle left pending may still write into is kept aside.
+  struct read_target {
+    std::unique_ptr<char[]> data;
+    DWORD capacity = 0;
+    DWORD count = 0;
+  };
+  std::unique_ptr<read_target> target_{new read_target};
+  std::vector<std::unique_ptr<read_target>> abandoned_;
 };
 
 }  // namespace lk

@@ -1,8 +1,11 @@
-// LZ32 is loaded from the system folder by its full path, never through the
-// search path, so a planted lz32.dll beside the launcher is not picked up.
+// LZ32 is loaded on first use from the system folder by its full path, never
+// through the search path, so a planted lz32.dll beside the launcher is not
+// picked up; it stays loaded for later entries.
 #include "transfer/lz_expand.h"
 
 #include <windows.h>
+
+#include "foundation/library_loader.h"
 
 namespace lk {
 namespace {
@@ -11,31 +14,17 @@ typedef INT(WINAPI* lz_open_fn)(LPWSTR, LPOFSTRUCT, WORD);
 typedef LONG(WINAPI* lz_copy_fn)(INT, INT);
 typedef void(WINAPI* lz_close_fn)(INT);
 
-struct library {
-  HMODULE h = nullptr;
-  ~library() {
-    if (h) FreeLibrary(h);
-  }
-};
-
-HMODULE load_lz32() {
-  wchar_t dir[MAX_PATH];
-  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  stringx path(dir);
-  path.add_backslash().append(L"lz32.dll");
-  return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+late_bound_library& lz32() {
+  static late_bound_library library("lz32.dll");
+  return library;
 }
 
 }  // namespace
 
 long lz_expand_file(const stringx& source, const stringx& target) {
-  library lib;
-  lib.h = load_lz32();
-  if (!lib.h) return -1;
-  lz_open_fn lz_open = reinterpret_cast<lz_open_fn>(GetProcAddress(lib.h, "LZOpenFileW"));
-  lz_copy_fn lz_copy = reinterpret_cast<lz_copy_fn>(GetProcAddress(lib.h, "LZCopy"));
-  lz_close_fn lz_close = reinterpret_cast<lz_close_fn>(GetProcAddress(lib.h, "LZClose"));
+  lz_open_fn lz_open = lz32().function_as<lz_open_fn>("LZOpenFileW");
+  lz_copy_fn lz_copy = lz32().function_as<lz_copy_fn>("LZCopy");
+  lz_close_fn lz_close = lz32().function_as<lz_close_fn>("LZClose");
   if (!lz_open || !lz_copy || !lz_close) return -1;
   stringx src(source), dst(target);
   OFSTRUCT src_of = {}, dst_of = {};
@@ -49,6 +38,8 @@ long lz_expand_file(const stringx& source, const stringx& target) {
   LONG copied = lz_copy(in, out);
   lz_close(in);
   lz_close(out);
+  // Nothing usable was written: take the empty or partial output away again.
+  if (copied <= 0) DeleteFileW(target.c_str());
   return copied;
 }
 

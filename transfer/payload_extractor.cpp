@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "foundation/kernel_wrappers.h"
 #include "transfer/file_lite.h"
 #include "transfer/launcher_image.h"
 #include "transfer/lz_expand.h"
@@ -17,7 +18,7 @@ namespace {
 using namespace payload;
 
 bool folder_exists(const stringx& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
+  DWORD a = get_file_attributes(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -28,7 +29,7 @@ void create_folder_levels(const stringx& folder, std::vector<stringx>* created) 
   for (int p = folder.find(L'\\', root + 1); p >= 0; p = folder.find(L'\\', p + 1)) {
     stringx level = folder.substr(0, p + 1);
     if (folder_exists(level)) continue;
-    if (CreateDirectoryW(level.c_str(), nullptr) && created) created->push_back(level);
+    if (create_directory(level.c_str(), nullptr) && created) created->push_back(level);
   }
 }
 
@@ -39,6 +40,14 @@ bool is_deferred_cabinet(const zpath& name, const zpath& dir) {
   parent.strip_trailing_separator();
   return name.extension().str().equals(L".cab") && name.starts_with(L"data") && !name.equals(L"data1.cab") &&
          parent.directory().empty();
+}
+
+// Names compared as the file system would see them alike (the user's
+// locale, ignoring case), so that a stored name differing only in the case
+// of a non-ASCII letter is not taken for a compressed one.
+bool same_file_name(const stringx& a, const stringx& b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), a.length(), b.c_str(), b.length()) ==
+         CSTR_EQUAL;
 }
 
 // Reads exactly `count` bytes or fails.
@@ -74,7 +83,7 @@ class extractor {
     const std::uint64_t offset = launcher_image_end(launcher_path);
     if (!in_.open_read(zpath(launcher_path))) return cannot_open_launcher;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(launcher_path.c_str(), &found);
+    HANDLE search = find_first_file(launcher_path.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return launcher_not_found;
     FindClose(search);
     file_size_ = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -83,6 +92,8 @@ class extractor {
     std::uint32_t count = 0;
     in_.seek(LONG(offset), FILE_BEGIN);
     if (!read_fully(in_, buffer_.data(), 4) || !read_count(buffer_.data(), 4, &count)) return malformed_table;
+    // A destination that is not there yet is made, as the entries' folders are.
+    create_folder_levels(dest_, folders_);
     std::uint64_t cursor = offset + 4;
     for (std::uint32_t i = 0; i < count; ++i) {
       int r = entry(&cursor);
@@ -112,13 +123,11 @@ class extractor {
     if (r != ok) return r;
 
     stringx final_path = target;
-    if (!stored_path.file_name().str().equals(stored_name)) {
+    if (!same_file_name(stored_path.file_name().str(), stored_name)) {
       const stringx expanded = dest_ + stored_path;
       if (lz_expand_file(target, expanded) > 0) {
-        DeleteFileW(target.c_str());
+        delete_file(target.c_str());
         final_path = expanded;
-      } else {
-        DeleteFileW(expanded.c_str());
       }
     }
     if (files_) files_->push_back(final_path);
@@ -133,7 +142,7 @@ class extractor {
       const DWORD piece = left < copy_piece_bytes ? DWORD(left) : DWORD(copy_piece_bytes);
       if (!read_fully(in_, buffer_.data(), piece)) {
         out.close();
-        DeleteFileW(target.c_str());
+        delete_file(target.c_str());
         return malformed_table;
       }
       if (out.write(buffer_.data(), piece) != int(piece)) return cannot_write_target;

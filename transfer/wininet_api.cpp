@@ -2,10 +2,12 @@
 // classes need; a library without one of them counts as not loaded.
 #include "transfer/wininet_api.h"
 
+#include "foundation/library_loader.h"
+
 namespace lk {
 namespace {
 
-HMODULE load_wininet() { return LoadLibraryExW(L"wininet.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+HMODULE load_wininet() { return wininet_library().module(); }
 
 bool resolve(wininet_api& api) {
   HMODULE module = load_wininet();

@@ -13,9 +13,7 @@ wininet_async_handle::wininet_async_handle()
 
 wininet_async_handle::~wininet_async_handle() {
   if (handle_) close_handle();
-  // WinINet may still hold a handle whose close timed out; its closing
-  // notification names this object, so wait for it before the memory goes.
-  for (int i = 0; i < 60 && closes_pending_ > 0; ++i) wait_pumping_messages(closing_event_, 1000);
+  wait_for_pending_closes();
   if (completion_event_) CloseHandle(completion_event_);
   if (closing_event_) CloseHandle(closing_event_);
 }
@@ -34,25 +32,48 @@ long wininet_async_handle::release() {
 
 bool wininet_async_handle::on_request_complete(DWORD) { return false; }
 
+bool wininet_async_handle::is_pending_close(HINTERNET handle) const {
+  if (!handle) return false;
+  for (const auto& slot : pending_)
+    if (slot == handle) return true;
+  return false;
+}
+
+void wininet_async_handle::wait_for_pending_closes() {
+  // A closing notification names this object, so the memory must outlive it.
+  for (int i = 0; i < 60; ++i) {
+    bool any = false;
+    for (const auto& slot : pending_) any = any || slot != nullptr;
+    if (!any) return;
+    wait_pumping_messages(closing_event_, 1000);
+  }
+}
+
 void wininet_async_handle::store_handle(HINTERNET handle) {
   if (!handle) return;
   handle_ = handle;
   if (!handle_counted_.exchange(true)) add_ref();
 }
 
-void CALLBACK wininet_async_handle::status_callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
+void CALLBACK wininet_async_handle::status_callback(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info,
                                                     DWORD info_length) {
   auto* self = reinterpret_cast<wininet_async_handle*>(context);
   if (!self || !info) return;
+  if (status == INTERNET_STATUS_HANDLE_CLOSING) {
+    for (auto& slot : self->pending_) {
+      HINTERNET expected = handle;
+      if (handle && slot.compare_exchange_strong(expected, nullptr)) break;
+    }
+    SetEvent(self->closing_event_);
+    return;
+  }
+  // Notifications of a handle already given up belong to no current call.
+  if (self->is_pending_close(handle) || self->is_pending_close(*static_cast<HINTERNET*>(info))) return;
   switch (status) {
     case INTERNET_STATUS_HANDLE_CREATED:
       // Documented as an INTERNET_ASYNC_RESULT, sent by some versions as a
       // bare handle: both begin with the handle.
       self->store_handle(*static_cast<HINTERNET*>(info));
-      break;
-    case INTERNET_STATUS_HANDLE_CLOSING:
-      --self->closes_pending_;
-      SetEvent(self->closing_event_);
       break;
     case INTERNET_STATUS_REQUEST_COMPLETE: {
       const auto* result = static_cast<const INTERNET_ASYNC_RESULT*>(info);
@@ -92,12 +113,22 @@ void wininet_async_handle::close_handle() {
   HINTERNET handle = handle_.exchange(nullptr);
   const wininet_api* api = wininet();
   if (handle && api) {
+    std::atomic<HINTERNET>* slot = nullptr;
+    for (auto& s : pending_) {
+      HINTERNET expected = nullptr;
+      if (s.compare_exchange_strong(expected, handle)) {
+        slot = &s;
+        break;
+      }
+    }
     ResetEvent(closing_event_);
-    ++closes_pending_;
-    if (api->InternetCloseHandle(handle)) {
-      wait_pumping_messages(closing_event_, timeout_);
-    } else {
-      --closes_pending_;
+    if (!api->InternetCloseHandle(handle)) {
+      if (slot) *slot = nullptr;
+    } else if (slot) {
+      DWORD start = GetTickCount();
+      while (*slot == handle && GetTickCount() - start < timeout_)
+        wait_pumping_messages(closing_event_, timeout_ - (GetTickCount() - start));
+      if (*slot == handle) on_close_pending();
     }
   }
   // The live handle's reference goes with it; when it was the last one the

@@ -32,6 +32,8 @@ class wininet_async_handle {
   virtual bool on_request_complete(DWORD error);
 
   // Closes the WinINet handle, waiting for WinINet to report it closed.
+  // A close that does not finish within the timeout stays pending: late
+  // notifications of that handle are ignored, and the destructor waits.
   void close_handle();
 
   HINTERNET handle() const { return handle_; }
@@ -52,13 +54,20 @@ class wininet_async_handle {
 
  protected:
   void set_error(DWORD error) { error_ = error; }
+  // Told when a close is left pending: buffers WinINet may still write
+  // into must outlive it.
+  virtual void on_close_pending() {}
+  // Waits (bounded) until WinINet has reported every pending close.
+  void wait_for_pending_closes();
 
  private:
   std::atomic<HINTERNET> handle_{nullptr};
   std::atomic<bool> handle_counted_{false};
   std::atomic<DWORD> error_{0};
   std::atomic<long> refs_{1};
-  std::atomic<long> closes_pending_{0};
+  static const int kMaxPending = 16;
+  bool is_pending_close(HINTERNET handle) const;
+  std::atomic<HINTERNET> pending_[kMaxPending] = {};
   HANDLE completion_event_;
   HANDLE closing_event_;
   DWORD timeout_ = 30000;

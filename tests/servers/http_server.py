@@ -17,7 +17,8 @@ Routes (query parameters are optional):
       connection once when the body reaches it; stall pauses before OFFSET.
   /status/<code>        an empty answer with that status
   /auth?id=X&user=U&password=P   401 with a Basic challenge until the
-      Authorization header carries that user and password
+      Authorization header carries that user (any user with any_user=1)
+      and password
   /file/<name>          a file of --files, with Range support
   /log/<id>             the lines recorded for id ("range: ..." / "user: ...")
   /stats                "connections: N" (all connections so far)
@@ -193,7 +194,7 @@ class Handler(BaseHTTPRequestHandler):
             except ValueError:
                 name, secret = "", ""
             record(test_id, "user: " + name)
-            if name == user and secret == password:
+            if (name == user or query.get("any_user")) and secret == password:
                 self.send_simple(200, b"welcome\n")
                 return
         self.send_simple(401, b"", [("WWW-Authenticate", 'Basic realm="larkspan-test"')])

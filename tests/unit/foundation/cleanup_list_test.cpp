@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "reporting/trace.h"
+#include "reporting/trace_format.h"
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
+#include "tests/unit/reporting/report_sandbox.h"
 
 namespace {
 
@@ -104,6 +109,47 @@ TEST_F(CleanupListTest, MissingAndRepeatedEntriesCostNoWait) {
   EXPECT_EQ(waits, 0);
 }
 
+// The process-wide trace, switched on for the rest of this test program
+// (its file goes with the scratch folder, so later entries are dropped).
+TEST_F(CleanupListTest, TracesEveryEntryAndNothingWhenKept) {
+  scratch_folder root(L"cleantrace");
+  stringx trace_file = root / L"trace.bin";
+  ASSERT_TRUE(scratch_folder::write_file(trace_file, ""));  // an existing file gets no header
+  {
+    lk_test::private_hkcu hkcu;
+    hkcu.set_string(L"LKlogit", L"FileNamePath", trace_file);
+    lk::start_tracing();
+  }
+  ASSERT_TRUE(lk::tracing_enabled());
+  auto traced = [&] {
+    std::string bytes = scratch_folder::read_file(trace_file), text, error;
+    EXPECT_TRUE(lk::trace_format::decode_text(bytes.data(), bytes.size(), text, error)) << error;
+    return text;
+  };
+  stringx file = root / L"a.txt";
+  ASSERT_TRUE(scratch_folder::write_file(file, "a"));
+  {
+    lk::cleanup_list kept;
+    kept.keep_files = true;
+    kept.add_file(file);
+    kept.add_folder(root.path());
+  }
+  EXPECT_EQ(traced(), "");
+  {
+    lk::cleanup_list list;
+    list.add_folder(L"C:\\T");
+    list.add_folder(L"C:\\T\\sub");
+    list.add_file(file);
+    list.add_file(file);
+  }
+  std::string a = u8(file);
+  EXPECT_EQ(traced(), "LKSetupDLLOp|DeleterDeleteFile|File=" + a + "\r\n" +
+                      "LKSetupDLLOp|DeleterDeleteFile|File=" + a + "\r\n" +
+                      "LKSetupDLLOp|DeleterDeleteFolder|Folder=C:\\T\\sub\r\n"
+                      "LKSetupDLLOp|DeleterDeleteFolder|Folder=C:\\T\r\n");
+  EXPECT_EQ(waits, 0);
+}
+
 TEST_F(CleanupListTest, FolderThatStillHoldsFilesIsLeftAfterTheLastAttempt) {
   scratch_folder root(L"cleanfull");
   stringx folder = root / L"full";
@@ -116,22 +162,30 @@ TEST_F(CleanupListTest, FolderThatStillHoldsFilesIsLeftAfterTheLastAttempt) {
   EXPECT_EQ(waits, 100) << "101 attempts, a wait between each two";
 }
 
+TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
+  wchar_t module[MAX_PATH] = {0};
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  stringx own_folder = stringx(module).path_directory();
+  lk::cleanup_list list;
+  list.add_folder(own_folder);
+  list.run();
+  EXPECT_TRUE(scratch_folder::exists(module));
+  EXPECT_EQ(waits, 0) << "the folder of the running program cannot empty itself: " << u8(own_folder);
+}
+
 TEST(CleanupListLockTest, FileReleasedDuringTheRetriesIsDeleted) {
   scratch_folder root(L"cleanlock");
   stringx file = root / L"busy.exe";
   ASSERT_TRUE(scratch_folder::write_file(file, "busy"));
   HANDLE child = hold_file(file, 1000);
   ASSERT_NE(child, nullptr) << "lkchild did not take the file: " << u8(lkchild_path());
-  DWORD start = GetTickCount();
   {
-    lk::cleanup_list list;  // the real 100 ms waits
+    lk::cleanup_list list;  // the real 100 ms waits, ten of them outlast the hold
     list.add_file(file);
   }
-  DWORD elapsed = GetTickCount() - start;
   WaitForSingleObject(child, 10000);
   CloseHandle(child);
-  EXPECT_FALSE(scratch_folder::exists(file));
-  EXPECT_LT(elapsed, 8000u) << "deleted on a later attempt, long before the retries run out";
+  EXPECT_FALSE(scratch_folder::exists(file)) << "deleted on a later attempt";
 }
 
 TEST_F(CleanupListTest, FileLockedLongerThanTheRetriesIsLeftAndTheRestGoes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/user_rights.h"
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
 
@@ -156,25 +157,43 @@ TEST(PendingOperationsTest, NoKeyIsNoWork) {
   EXPECT_EQ(lk::process_pending_operations(HKEY_CURRENT_USER), 0);
 }
 
-// Wine runs every process as an administrator: the list is taken from the
-// machine's part of the registry, and the user's is left alone.
-TEST(PendingOperationsTest, AdministratorUsesTheMachineList) {
-  scratch_folder root(L"pendingadmin");
-  ASSERT_TRUE(scratch_folder::write_file(root / L"m.txt", "m"));
-  ASSERT_TRUE(scratch_folder::write_file(root / L"u.txt", "u"));
-  pending_key machine(HKEY_LOCAL_MACHINE);
-  pending_key user(HKEY_CURRENT_USER);
-  machine.count(1);
-  machine.text(L"source1", root / L"m.txt");
-  machine.text(L"dest1", L"");
-  user.count(1);
-  user.text(L"source1", root / L"u.txt");
-  user.text(L"dest1", L"");
-  EXPECT_EQ(lk::process_pending_operations(), 0);
-  EXPECT_FALSE(scratch_folder::exists(root / L"m.txt"));
-  EXPECT_FALSE(machine.exists());
-  EXPECT_TRUE(scratch_folder::exists(root / L"u.txt"));
-  EXPECT_TRUE(user.exists());
+// A standard user's token: member of Users only (Wine cannot run as one).
+lk::token_groups standard_user_groups() {
+  lk::token_groups groups{lk::token_groups::read, {}};
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID users = nullptr;
+  AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, &users);
+  const unsigned char* bytes = static_cast<const unsigned char*>(users);
+  groups.groups.push_back({std::vector<unsigned char>(bytes, bytes + GetLengthSid(users)), SE_GROUP_ENABLED});
+  FreeSid(users);
+  return groups;
+}
+
+// The list is taken from the machine's part of the registry for an
+// administrator (Wine's own token) and from the user's part for a standard
+// user; the other list is left alone.
+TEST(PendingOperationsTest, RootFollowsTheUsersRights) {
+  for (bool standard_user : {false, true}) {
+    SCOPED_TRACE(standard_user ? "standard user" : "administrator");
+    if (standard_user) lk::set_token_groups_provider(standard_user_groups);
+    scratch_folder root(L"pendingroot");
+    ASSERT_TRUE(scratch_folder::write_file(root / L"m.txt", "m"));
+    ASSERT_TRUE(scratch_folder::write_file(root / L"u.txt", "u"));
+    pending_key machine(HKEY_LOCAL_MACHINE);
+    pending_key user(HKEY_CURRENT_USER);
+    machine.count(1);
+    machine.text(L"source1", root / L"m.txt");
+    machine.text(L"dest1", L"");
+    user.count(1);
+    user.text(L"source1", root / L"u.txt");
+    user.text(L"dest1", L"");
+    EXPECT_EQ(lk::process_pending_operations(), 0);
+    lk::set_token_groups_provider(nullptr);
+    EXPECT_EQ(scratch_folder::exists(root / L"m.txt"), standard_user);
+    EXPECT_EQ(machine.exists(), standard_user);
+    EXPECT_EQ(scratch_folder::exists(root / L"u.txt"), !standard_user);
+    EXPECT_EQ(user.exists(), !standard_user);
+  }
 }
 
 }  // namespace

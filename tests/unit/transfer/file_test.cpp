@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/foundation/test_text.h"
+#include "tests/unit/transfer/http_test_server.h"
 #include "tests/unit/transfer/media_fixture.h"
 #include "transfer/file.h"
 #include "transfer/file_lite.h"
+#include "transfer/http_file.h"
 
 namespace {
 
@@ -138,12 +140,62 @@ TEST_F(FileTest, SchemesDecideWhatIsALocalPath) {
   // An ftp name is a local path to the file class (and not a valid one).
   EXPECT_NE(f.open(L"ftp://example.invalid/x"), 0u);
   EXPECT_EQ(f.http_source(), nullptr);
-  // Capitals still name an HTTP source; it is never tried as a local path.
-  DWORD r = f.open(L"HTTP://127.0.0.1:1/setup.ini");
-  if (r == 0) EXPECT_NE(f.http_source(), nullptr);
-  else EXPECT_EQ(r, DWORD(ERROR_NOT_SUPPORTED));
+  // Capitals still name an HTTP source; opening it sends nothing yet.
+  EXPECT_EQ(f.open(L"HTTP://127.0.0.1:1/setup.ini"), 0u);
+  EXPECT_NE(f.http_source(), nullptr);
+  EXPECT_EQ(f.handle(), INVALID_HANDLE_VALUE);
   lk::file_lite lite;
   EXPECT_FALSE(lite.open_write(zpath(L"https://127.0.0.1:1/x"), CREATE_ALWAYS));
+}
+
+class FileUrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lk::http_file::set_dialogs_allowed(false);
+    ASSERT_NE(lk_test::server_port(L"LK_TEST_HTTP_PORT_FILE"), 0) << "the loopback server is started by ctest";
+  }
+};
+
+// The same operations on a URL as on a local file, through lk::http_file.
+TEST_F(FileUrlTest, ReadSizeAndSeekOverHttp) {
+  lk::file f;
+  ASSERT_EQ(f.open(lk_test::server_url(L"/data/70000?id=") + lk_test::unique_id("file")), 0u);
+  EXPECT_EQ(f.get_size(), 70000u);
+  std::vector<std::uint8_t> all;
+  ASSERT_EQ(f.read_all_bytes(all), 70000u);
+  EXPECT_EQ(lk_test::first_mismatch(std::vector<char>(all.begin(), all.end() - 2), 0), -1);
+  EXPECT_EQ(f.seek(5000, lk::file::begin), 5000u);
+  std::vector<char> piece(100);
+  EXPECT_EQ(f.read(piece.data(), 100), 100u);
+  EXPECT_EQ(lk_test::first_mismatch(piece, 5000), -1);
+  EXPECT_EQ(f.code_page(), 0u);
+
+  lk::file_lite lite;
+  ASSERT_TRUE(lite.open_read(zpath(lk_test::server_url(L"/data/1000"))));
+  lite.seek(996, FILE_BEGIN);
+  std::vector<char> tail(8);
+  EXPECT_EQ(lite.read(tail.data(), 8), 4);
+  tail.resize(4);
+  EXPECT_EQ(lk_test::first_mismatch(tail, 996), -1);
+}
+
+TEST_F(FileUrlTest, HttpErrorsThrowInternetFileExceptions) {
+  lk::file f;
+  const stringx url = lk_test::server_url(L"/status/404");
+  ASSERT_EQ(f.open(url), 0u);
+  EXPECT_THROW(f.get_size(), lk::internet_file_exception);
+  char b[4];
+  try {
+    f.read(b, 4);
+    FAIL() << "a 404 must throw";
+  } catch (const lk::internet_file_exception& e) {
+    EXPECT_EQ(std::uint32_t(e.code()), 0x8004D554u);
+    EXPECT_EQ(e.file_name(), url);
+  }
+  lk::file_lite lite;
+  ASSERT_TRUE(lite.open_read(zpath(url)));
+  EXPECT_EQ(lite.read(b, 4), -1);
+  EXPECT_EQ(GetLastError(), 0x8004D554u);
 }
 
 TEST_F(FileTest, FileLiteReadsWritesAndSeeks) {

@@ -75,4 +75,178 @@ TEST_F(HttpFile, ReadsAWholeBodyWithItsSizeAndDate) {
   EXPECT_EQ(http->position(), 100000u);
 }
 
+TEST_F(HttpFile, CutConnectionsResumeAtTheFirstMissingByte) {
+  const DWORD size = 10 * 1024 * 1024;
+  std::mt19937 random(std::random_device{}());
+  std::vector<DWORD> cuts;
+  while (cuts.size() < 3) {
+    DWORD cut = 1 + random() % (size - 1);
+    if (std::find(cuts.begin(), cuts.end(), cut) == cuts.end()) cuts.push_back(cut);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  stringx id = unique_id("cuts");
+  stringx path = stringx::formatted(L"/data/%lu?id=%s&cut=%lu,%lu,%lu", size, id.c_str(), cuts[0], cuts[1], cuts[2]);
+  auto http = open(server_url(path.c_str()));
+
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 1024 * 1024)) << GetLastError();
+  ASSERT_EQ(data.size(), size);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+
+  std::vector<std::string> expected = {"range: -"};
+  for (DWORD cut : cuts) expected.push_back("range: bytes=" + std::to_string(cut) + "-");
+  EXPECT_EQ(server_log(id), expected);
+}
+
+TEST_F(HttpFile, ServerIgnoringRangeDoesNotRepeatTheDeliveredBytes) {
+  stringx id = unique_id("norange");
+  auto http = open(server_url((L"/data/300000?norange=1&cut=100000&id=" + id).c_str()));
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 64 * 1024)) << GetLastError();
+  ASSERT_EQ(data.size(), 300000u);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+  EXPECT_EQ(server_log(id), (std::vector<std::string>{"range: -", "range: bytes=100000-"}));
+
+  // A seek is served the same way: the answer's first bytes are dropped.
+  EXPECT_EQ(http->seek(250000, 0), 250000);
+  EXPECT_EQ(http->get_size(), 300000);
+  data.clear();
+  ASSERT_TRUE(read_all(*http, data, 64 * 1024));
+  ASSERT_EQ(data.size(), 50000u);
+  EXPECT_EQ(first_mismatch(data, 250000), -1);
+}
+
+TEST_F(HttpFile, SeekMovesTheNextRequestAndSizeAddsTheStart) {
+  stringx id = unique_id("seek");
+  auto http = open(server_url((L"/data/50000?id=" + id).c_str()));
+  EXPECT_EQ(http->seek(20000, 0), 20000);
+  EXPECT_EQ(http->get_size(), 50000);  // content length 30000 plus 20000
+  EXPECT_EQ(http->seek(1000, 1), 21000);
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 4096));
+  ASSERT_EQ(data.size(), 29000u);
+  EXPECT_EQ(first_mismatch(data, 21000), -1);
+  EXPECT_EQ(http->seek(-100, 2), 49900);
+  // The size at the end came from the request still open.
+  EXPECT_EQ(server_log(id), (std::vector<std::string>{"range: bytes=20000-", "range: bytes=21000-"}));
+}
+
+TEST_F(HttpFile, SeekToTheCurrentPositionKeepsTheOpenRequest) {
+  stringx id = unique_id("keep");
+  auto http = open(server_url((L"/data/20000?id=" + id).c_str()));
+  std::vector<char> first(5000), second(15000);
+  DWORD got = 0;
+  ASSERT_TRUE(http->read_with_retries(first.data(), 5000, got));
+  ASSERT_EQ(got, 5000u);
+  EXPECT_EQ(http->seek(5000, 0), 5000);
+  EXPECT_EQ(http->seek(0, 1), 5000);
+  ASSERT_TRUE(http->read_with_retries(second.data(), 15000, got));
+  ASSERT_EQ(got, 15000u);
+  EXPECT_EQ(first_mismatch(second, 5000), -1);
+  EXPECT_EQ(server_log(id), std::vector<std::string>{"range: -"});
+}
+
+TEST_F(HttpFile, HttpStatusErrorsAfterTheRetries) {
+  struct Case {
+    const wchar_t* path;
+    DWORD error;
+  } cases[] = {
+      {L"/status/404", 0x8004D554},
+      {L"/status/500", 0x8004D3C0 + 500},
+      {L"/auth?user=u&password=p", 0x8004D3C0 + 401},
+  };
+  for (const Case& c : cases) {
+    auto http = open(server_url(c.path));
+    char buffer[100];
+    DWORD got = 7;
+    EXPECT_FALSE(http->read_with_retries(buffer, sizeof(buffer), got)) << u8(c.path);
+    EXPECT_EQ(GetLastError(), c.error) << u8(c.path);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(http->last_status(), c.error - 0x8004D3C0);
+    EXPECT_EQ(http->get_size(), -1);
+    EXPECT_EQ(GetLastError(), c.error) << u8(c.path);
+  }
+}
+
+TEST_F(HttpFile, CredentialsInTheUrlAnswerBasicAuthentication) {
+  stringx plain = unique_id("auth");
+  EXPECT_EQ(lk_test::fetch(stringx::formatted(L"http://user:secret@127.0.0.1:%d/auth?id=%s&user=user&password=secret",
+                                              lk_test::server_port(L"LK_TEST_HTTP_PORT_FILE"), plain.c_str())),
+            "welcome\n");
+  stringx id = unique_id("auth");
+  // An encoded slash in the user name reaches the server as a backslash.
+  int port = lk_test::server_port(L"LK_TEST_HTTP_PORT_FILE");
+  stringx url = stringx::formatted(L"http://dom%%2Fuser:secret@127.0.0.1:%d/auth?id=%s&any_user=1&password=secret",
+                                   port, id.c_str());
+  EXPECT_EQ(lk_test::fetch(url), "welcome\n");
+  std::vector<std::string> log = server_log(id);
+
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "user: dom\\user");
+}
+
+TEST_F(HttpFile, UnsupportedSchemeFailsWithoutTraffic) {
+  std::string before = lk_test::fetch(server_url(L"/stats"));
+  int port = lk_test::server_port(L"LK_TEST_HTTP_PORT_FILE");
+  auto http = open(stringx::formatted(L"news://127.0.0.1:%d/data/100", port));
+  char buffer[100];
+  DWORD got = 0;
+  EXPECT_FALSE(http->read_with_retries(buffer, sizeof(buffer), got));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_UNRECOGNIZED_SCHEME));
+  std::string after = lk_test::fetch(server_url(L"/stats"));
+  // Only the second /stats request itself was seen in between.
+  int count_before = std::atoi(before.c_str() + before.find(' ') + 1);
+  int count_after = std::atoi(after.c_str() + after.find(' ') + 1);
+  EXPECT_LE(count_after - count_before, 1) << before << after;
+}
+
+TEST_F(HttpFile, StalledBodyTimesOutAndResumes) {
+  stringx id = unique_id("stall");
+  auto http = open(server_url((L"/data/200000?stall=45000&stall_ms=1500&stall_once=1&id=" + id).c_str()), 400);
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 64 * 1024)) << GetLastError();
+  ASSERT_EQ(data.size(), 200000u);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+  EXPECT_EQ(server_log(id), (std::vector<std::string>{"range: -", "range: bytes=45000-"}));
+}
+
+TEST_F(HttpFile, BodyThatNeverComesFailsWithTheTimeout) {
+  auto http = open(server_url(L"/data/100000?stall=3000&stall_ms=1000"), 200);
+  std::vector<char> data;
+  DWORD error = 0;
+  DWORD start = GetTickCount();
+  EXPECT_FALSE(read_all(*http, data, 64 * 1024, &error));
+  EXPECT_EQ(error, DWORD(ERROR_INTERNET_TIMEOUT));
+  EXPECT_EQ(data.size(), 3000u);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+  EXPECT_LT(GetTickCount() - start, 20000u);
+}
+
+TEST_F(HttpFile, UntrustedCertificateFails) {
+  ASSERT_NE(lk_test::server_port(L"LK_TEST_HTTPS_PORT_FILE"), 0);
+  auto http = open(server_url(L"/data/1000", true));
+  char buffer[1000];
+  DWORD got = 0;
+  EXPECT_FALSE(http->read_with_retries(buffer, sizeof(buffer), got));
+  DWORD error = GetLastError();
+  const DWORD certificate_errors[] = {ERROR_INTERNET_INVALID_CA, ERROR_INTERNET_SEC_CERT_CN_INVALID,
+                                      ERROR_INTERNET_SEC_CERT_DATE_INVALID, ERROR_INTERNET_SEC_INVALID_CERT, 12175};
+  EXPECT_NE(std::find(std::begin(certificate_errors), std::end(certificate_errors), error), std::end(certificate_errors))
+      << "error " << error;
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(http->get_size(), -1);
+}
+
+TEST_F(HttpFile, SessionIsSharedUnderWininetOne) {
+  auto a = open(server_url(L"/data/10"));
+  auto b = open(server_url(L"/data/10"));
+  if (lk::wininet_major_version() != 1) GTEST_SKIP() << "WinINet " << lk::wininet_major_version();
+  EXPECT_TRUE(a->uses_shared_session());
+  EXPECT_TRUE(b->uses_shared_session());
+  a->close_source();
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*b, data, 100));
+  EXPECT_EQ(data.size(), 10u);
+}
+
 }  // namespace

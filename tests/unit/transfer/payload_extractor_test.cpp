@@ -60,6 +60,16 @@ TEST_F(PayloadExtractorTest, EmptyPayloadExtractsNothing) {
   EXPECT_TRUE(folders_.empty());
 }
 
+TEST_F(PayloadExtractorTest, MissingDestinationIsCreatedAndListed) {
+  dest_ = path(L"out\\new\\");
+  ASSERT_EQ(extract(package({entry(u"a.txt", u"a.txt", "a")})), 0);
+  EXPECT_EQ(read_bytes(dest_ + L"a.txt"), "a");
+  const std::vector<stringx> folders = {dest_};
+  EXPECT_EQ(folders_, folders);
+  const std::vector<stringx> files = {dest_ + L"a.txt"};
+  EXPECT_EQ(files_, files) << "one backslash between destination and name";
+}
+
 TEST_F(PayloadExtractorTest, FilesLandUnderTheirStoredPaths) {
   const std::string big(100000, 'b');
   stringx launcher = package({entry(u"setup.ini", u"setup.ini", "[Startup]"),
@@ -106,13 +116,17 @@ TEST_F(PayloadExtractorTest, CompressedEntriesAreExpanded) {
   const std::string packed = read_bytes(media_test::fixture(L"licence.txt_"));
   ASSERT_LT(packed.size(), original.size());
   stringx launcher = package({entry(u"licence.tx_", u"Disk1\\licence.txt", packed),
-                              entry(u"LICENCE.TXT", u"plain\\licence.txt", original)});
+                              entry(u"LICENCE.TXT", u"plain\\licence.txt", original),
+                              entry(u"\u00c9T\u00c9.TXT", u"plain\\\u00e9t\u00e9.txt", "summer")});
   ASSERT_EQ(extract(launcher), 0);
   EXPECT_EQ(read_bytes(dest_ + L"\\Disk1\\licence.txt"), original);
   EXPECT_FALSE(exists(dest_ + L"\\Disk1\\licence.tx_"));
   // Same name but for case: not compressed, stored as it is.
   EXPECT_EQ(read_bytes(dest_ + L"\\plain\\LICENCE.TXT"), original);
-  const std::vector<stringx> files = {dest_ + L"\\Disk1\\licence.txt", dest_ + L"\\plain\\LICENCE.TXT"};
+  // Differing only in the case of non-ASCII letters: not compressed either.
+  EXPECT_EQ(read_bytes(dest_ + L"\\plain\\\u00c9T\u00c9.TXT"), "summer");
+  const std::vector<stringx> files = {dest_ + L"\\Disk1\\licence.txt", dest_ + L"\\plain\\LICENCE.TXT",
+                                      dest_ + L"\\plain\\\u00c9T\u00c9.TXT"};
   EXPECT_EQ(files_, files);
 }
 
@@ -210,6 +224,32 @@ TEST_F(PayloadExtractorTest, PackageToolRoundTrip) {
   line = stringx::formatted(L"\"%s\" payload \"%s\" \"%s\" --folder \"%s\"", tool.c_str(), launcher.c_str(),
                             path(L"again.exe").c_str(), src.c_str());
   EXPECT_EQ(media_test::run(line), 1);
+}
+
+// Entries named one by one and from a list; --replace swaps an old payload
+// for the new one instead of stacking it.
+TEST_F(PayloadExtractorTest, PackageToolEntriesListsAndReplace) {
+  const stringx tool = media_test::build_path(L"tools\\lkpack.exe");
+  const stringx launcher = path(L"packaged.exe");
+  const stringx packed = media_test::fixture(L"licence.txt_");
+  stringx line = stringx::formatted(L"\"%s\" payload \"%s\" \"%s\" --entry \"%s|Disk1\\licence.txt\"", tool.c_str(),
+                                    media_test::build_path(L"bin\\setup.exe").c_str(), launcher.c_str(), packed.c_str());
+  ASSERT_EQ(media_test::run(line), 0) << u8(line);
+  ASSERT_EQ(extract(launcher), 0);
+  EXPECT_EQ(read_bytes(dest_ + L"\\Disk1\\licence.txt"), read_bytes(media_test::fixture(L"licence.txt")));
+
+  const stringx list = path(L"entries.txt");
+  media_test::write_bytes(list, "# stored entries\r\n" + u8(media_test::fixture(L"licence.txt")) + "|docs/readme.txt|licence.tmp|r1\r\n");
+  line = stringx::formatted(L"\"%s\" payload \"%s\" \"%s\" --replace --list \"%s\"", tool.c_str(), launcher.c_str(),
+                            launcher.c_str(), list.c_str());
+  ASSERT_EQ(media_test::run(line), 0) << u8(line);
+  media_test::remove_tree(dest_);
+  ASSERT_EQ(extract(launcher), 0);
+  ASSERT_EQ(files_.size(), 1u) << "the old payload is gone";
+  // Stored name and stored path differ: expanded (copied as it is) to the path's name.
+  EXPECT_EQ(files_[0], dest_ + L"\\docs\\readme.txt");
+  EXPECT_EQ(read_bytes(files_[0]), read_bytes(media_test::fixture(L"licence.txt")));
+  EXPECT_FALSE(exists(dest_ + L"\\docs\\licence.tmp"));
 }
 
 }  // namespace

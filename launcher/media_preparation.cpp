@@ -1,0 +1,149 @@
+// Media preparation: everything the engine needs from the first disk is
+// put into the launcher's private temporary folder.
+#include "launcher/media_preparation.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include "foundation/file_copy.h"
+#include "foundation/file_system.h"
+#include "foundation/library_loader.h"
+#include "foundation/os_error.h"
+#include "foundation/temp_names.h"
+#include "launcher/result_codes.h"
+#include "reporting/trace.h"
+#include "transfer/file.h"
+#include "transfer/http_stream.h"
+#include "transfer/launcher_image.h"
+#include "transfer/payload_extractor.h"
+#include "transfer/source_names.h"
+
+namespace {
+
+stringx join(const stringx& folder, const wchar_t* name) {
+  stringx r(folder);
+  r.remove_backslash();
+  r += L"\\";
+  r += name;
+  return r;
+}
+
+bool same_path(const stringx& a, const stringx& b) { return a.equals(b); }
+
+}  // namespace
+
+stringx obtain_temp_folder(bool user_is_admin) {
+  return user_is_admin ? lk::create_private_temp_folder() : lk::make_temp_name(false, L"", L"");
+}
+
+std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::cleanup_list& cleanup) {
+  lk::trace::copy_disk1_file_begin(source.c_str(), target.c_str());
+  std::int32_t result = 0;
+  if (!same_path(source, target) && !lk::path_exists(target, 12)) {
+    if (!lk::copy_file(source, target, 0x8000, false)) {
+      result = failure::from_win32(lk::last_os_error);
+      if (result == 0) result = failure::unexpected;
+    }
+  }
+  if (result == 0) cleanup.add_file(target);
+  lk::trace::copy_disk1_file_end(result, source.c_str(), target.c_str());
+  return result;
+}
+
+void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
+  for (langid id : s.supported_languages) {
+    stringx name = stringx::formatted(L"0x%04lx.ini", (unsigned long)id);
+    errors.check_result(copy_to_temp(join(s.source_folder, name.c_str()), join(s.temp_folder, name.c_str()), cleanup),
+                        1244);
+  }
+}
+
+bool is_packaged(const stringx& launcher_path) {
+  std::uint64_t size = 0;
+  std::uint64_t image_end = lk::launcher_image_end(launcher_path, &size);
+  if (size > 0xFFFFFFFFull) return true;
+  return size > image_end + 51200;
+}
+
+int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& command_line) {
+  stringx destination(s.temp_folder);
+  destination.add_backslash();
+  int result;
+  if (s.extract_all) {
+    // Everything stays where it was put: nothing is listed for clean-up.
+    result = lk::extract_payload(s.launcher_path, destination, nullptr, nullptr, true);
+  } else {
+    std::vector<stringx> files, folders;
+    result = lk::extract_payload(s.launcher_path, destination, &files, &folders, false);
+    for (const auto& f : files) cleanup.add_file(f);
+    for (const auto& d : folders) cleanup.add_folder(d);
+  }
+  command_line += L" -package:\"" + s.launcher_path + L"\"";
+  stringx disk1 = join(s.temp_folder, L"Disk1");
+  stringx package_folder = lk::path_exists(disk1, 8) ? disk1 : s.temp_folder;
+  package_folder.remove_backslash();
+  s.source_folder = package_folder;
+  s.launcher_path = join(package_folder, L"setup.exe");
+  return result;
+}
+
+std::int32_t fetch_internet_files(CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
+  std::int32_t ignored_result = 0;
+  return run_recovery_scope(ignored_result, 0, [&] {
+    auto fetch = [&](const stringx& name) {
+      return copy_to_temp(join(s.source_folder, name.c_str()), join(s.temp_folder, name.c_str()), cleanup);
+    };
+    errors.check_result(fetch(L"layout.bin"), 1167);
+    errors.check_result(fetch(L"data1.hdr"), 1168);
+    errors.check_result(fetch(stringx(L"data1.hdr").change_extension(L"cab")), 1169);
+    errors.check_result(fetch(s.launcher_path.path_file_name()), 1170);
+    fetch(L"setup.inx");  // optional: the engine may run without it
+    cleanup.add_file(join(s.temp_folder, L"data1.hdr"));
+  });
+}
+
+namespace {
+
+typedef BOOL(WINAPI* query_option_fn)(HINTERNET, DWORD, LPVOID, LPDWORD);
+
+stringx read_option(query_option_fn query, HINTERNET handle, DWORD option) {
+  DWORD size = 0;
+  if (query(handle, option, nullptr, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return stringx();
+  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, 0);
+  if (!query(handle, option, buffer.data(), &size)) return stringx();
+  return stringx(buffer.data());
+}
+
+}  // namespace
+
+source_credentials read_source_credentials(const stringx& engine_path) {
+  source_credentials c;
+  if (!lk::is_internet_url(engine_path)) return c;
+  try {
+    lk::file f;
+    if (f.open(engine_path) != 0 || !f.http_source()) return c;
+    HINTERNET request = static_cast<HINTERNET>(f.http_source()->request_handle());
+    auto query = lk::wininet_library().function_as<query_option_fn>("InternetQueryOptionW");
+    if (!request || !query) return c;
+    c.user = read_option(query, request, INTERNET_OPTION_USERNAME);
+    c.password = read_option(query, request, INTERNET_OPTION_PASSWORD);
+    c.proxy_user = read_option(query, request, INTERNET_OPTION_PROXY_USERNAME);
+    c.proxy_password = read_option(query, request, INTERNET_OPTION_PROXY_PASSWORD);
+  } catch (...) {
+    // Credentials are a convenience for the engine; without them it asks.
+  }
+  return c;
+}
+
+stringx find_splash_image(const CSetupSettings& s) {
+  stringx dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
+  const stringx candidates[] = {
+      join(join(s.source_folder, dir.c_str()), L"setup.bmp"),
+      join(join(s.source_folder, dir.c_str()), L"setup.gif"),
+      join(s.source_folder, L"setup.bmp"),
+      join(s.source_folder, L"setup.gif"),
+  };
+  for (const auto& c : candidates)
+    if (lk::path_exists(c, 4)) return c;
+  return stringx();
+}

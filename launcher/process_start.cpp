@@ -1,0 +1,73 @@
+// Process start-up of the launcher, in the order the run relies on.
+#include "launcher/process_start.h"
+
+#include <aclapi.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "foundation/library_loader.h"
+#include "foundation/windows_version.h"
+#include "reporting/trace.h"
+
+namespace {
+
+// The copy that runs from the temporary folder keeps the default search
+// order: it loads the engine from its own folder by full path anyway.
+void restrict_dll_directories(const wchar_t* raw_command_line) {
+  if (stringx(raw_command_line).find(L"tempdisk1folder:") >= 0) return;
+  typedef BOOL(WINAPI * set_default_fn)(DWORD);
+  auto fn = reinterpret_cast<set_default_fn>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"));
+  if (fn) fn(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// COM callers may reach the launcher only from the five well-known groups,
+// so no other user's process can drive the engine objects it hosts.
+void set_com_security() {
+  if (lk::os_major_version() < 6) return;
+  WELL_KNOWN_SID_TYPE groups[] = {WinBuiltinAdministratorsSid, WinLocalServiceSid, WinNetworkServiceSid,
+                                  WinSelfSid, WinLocalSystemSid};
+  BYTE sids[5][SECURITY_MAX_SID_SIZE];
+  EXPLICIT_ACCESSW access[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    DWORD size = SECURITY_MAX_SID_SIZE;
+    if (!CreateWellKnownSid(groups[i], nullptr, sids[i], &size)) return;
+    access[i].grfAccessPermissions = 3;  // COM execute and local execute
+    access[i].grfAccessMode = SET_ACCESS;
+    access[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access[i].Trustee.TrusteeType = TRUSTEE_IS_GROUP;
+    access[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
+  }
+  PACL acl = nullptr;
+  if (SetEntriesInAclW(5, access, nullptr, &acl) != ERROR_SUCCESS) return;
+  SECURITY_DESCRIPTOR sd;
+  if (InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+      SetSecurityDescriptorOwner(&sd, sids[0], FALSE) && SetSecurityDescriptorGroup(&sd, sids[0], FALSE) &&
+      SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE)) {
+    CoInitializeSecurity(&sd, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY, RPC_C_IMP_LEVEL_IDENTIFY, nullptr,
+                         EOAC_NO_CUSTOM_MARSHAL, nullptr);
+  }
+  LocalFree(acl);
+}
+
+}  // namespace
+
+stringx own_module_path() {
+  wchar_t path[261] = L"";
+  GetModuleFileNameW(nullptr, path, 260);
+  return stringx(path);
+}
+
+bool start_process(const wchar_t* raw_command_line) {
+  SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  lk::restrict_library_search();
+  restrict_dll_directories(raw_command_line);
+  bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  set_com_security();
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  stringx path = own_module_path();
+  lk::start_tracing();
+  lk::trace::exe_process_begin(path.path_file_name().c_str());
+  return com;
+}

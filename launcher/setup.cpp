@@ -1,0 +1,249 @@
+// The run sequence of CSetup: options, temporary folder, package payload,
+// package settings, relaunch from the temporary folder, string files,
+// single-instance guard, engine library, stages, and the failure path.
+#include "launcher/setup.h"
+
+#include <commctrl.h>
+
+#include "foundation/inifile.h"
+#include "foundation/os_error.h"
+#include "foundation/process_launch.h"
+#include "foundation/user_rights.h"
+#include "launcher/options.h"
+#include "launcher/package_settings.h"
+#include "launcher/result_codes.h"
+#include "launcher/stages.h"
+#include "reporting/error_report.h"
+#include "reporting/result_file.h"
+#include "reporting/trace.h"
+#include "transfer/source_names.h"
+#include "ui/cancel_request.h"
+
+namespace {
+
+// The value the prerequisite manager stores across its calls.
+int g_resume_index = -1;
+
+stringx join(const stringx& folder, const wchar_t* name) {
+  stringx r(folder);
+  r.remove_backslash();
+  r += L"\\";
+  r += name;
+  return r;
+}
+
+const wchar_t kAnotherInstanceText[] =
+    L"Another instance of this setup is already running. Please wait for the other instance to finish and then try "
+    L"again.";
+
+}  // namespace
+
+CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { g_resume_index = -1; }
+
+CSetup::~CSetup() {
+  if (engine_module_) FreeLibrary(engine_module_);
+  if (instance_mutex_) CloseHandle(instance_mutex_);
+}
+
+int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx& raw_command_line) {
+  stringx command_line = raw_command_line;
+  int exit_code = 0;
+  bool finished = false;
+  error_source_file_ = L"setup";
+  std::int32_t code = run_recovery_scope(result_code_, 0, [&] {
+    instance_handle_ = instance;
+    is_privileged_ = lk::is_privileged();
+    settings_.reset(new CSetupSettings(instance));
+    parse_early_options(*settings_, launcher_path, command_line);
+    if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
+
+    prepare_media(command_line);
+    if (settings_->extract_all) {
+      finished = true;  // the payload stays where it was put
+      return;
+    }
+    stringx untouched = command_line;
+    read_settings(command_line);
+    if (settings_->keep_files) cleanup_.keep_files = true;
+    if (settings_->no_self_delete) cleanup_.self_delete = false;
+
+    if (settings_->show_error_dialog) {
+      result_code_ = result::reached_error_dialog;
+      check_result(failure::unexpected, 176);
+    }
+    if (settings_->show_error_message) {
+      result_code_ = result::reached_error_dialog;
+      show_error(true);
+      finished = true;
+      return;
+    }
+    if (!settings_->is_clone && !settings_->from_package) {
+      exit_code = relaunch_from_temp(untouched);
+      finished = true;
+      return;
+    }
+    copy_language_files(*settings_, cleanup_, errors_);
+    check_result(0, 213);
+    if (!take_single_instance_mutex()) {
+      finished = true;
+      return;
+    }
+    load_engine();
+    check_result(run_stages(), settings_->reboot ? 250 : 252);
+    exit_code = 0;  // the engine's result, once an engine reports one
+  });
+  if (code != 0) return failure_path(code);
+  (void)finished;
+  return exit_code;
+}
+
+// Run steps 6 to 9: the temporary folder, the payload of a packaged
+// launcher, and the copy of setup.ini.
+void CSetup::prepare_media(stringx& command_line) {
+  CSetupSettings& s = *settings_;
+  if (s.temp_folder.empty()) {
+    s.temp_folder = obtain_temp_folder(lk::is_admin());
+    // Without a folder nothing can be prepared; fail where the first copy would.
+    if (s.temp_folder.empty()) check_result(failure::from_win32(lk::last_os_error ? lk::last_os_error : 82), 150);
+  }
+  cleanup_.add_folder(s.temp_folder);
+  if (s.is_clone) cleanup_.self_delete = true;
+
+  if (is_packaged(s.launcher_path)) {
+    int extracted = extract_package(s, cleanup_, command_line);
+    if (s.extract_all) {
+      cleanup_.keep_files = true;
+      // A refused or broken payload must not look like a finished extraction.
+      if (extracted != 0) check_result(extracted, 148);
+      return;
+    }
+    // A payload that could not be unpacked whole must not run in part.
+    check_result(extracted, 148);
+  }
+  check_result(copy_to_temp(join(s.source_folder, L"setup.ini"), join(s.temp_folder, L"setup.ini"), cleanup_), 150);
+}
+
+// Run step 10: setup.ini into the settings, then the full option pass.
+bool CSetup::read_settings(stringx& command_line) {
+  CSetupSettings& s = *settings_;
+  stringx ini_path = s.no_engine ? join(s.source_folder, L"setup.ini") : join(s.temp_folder, L"setup.ini");
+  return load_package_settings(s, command_line, ini_path, lk::is_admin());
+}
+
+int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
+  CSetupSettings& s = *settings_;
+  if (s.run_from_temp) cleanup_.keep_files = true;  // the copy removes the folder itself
+  cleanup_.self_delete = false;
+  bool clone_wait_given = s.clone_wait;
+  s.clone_wait = !(s.run_from_temp && !clone_wait_given);
+  stringx command_line = untouched_command_line;
+  if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
+
+  stringx copy_path = join(s.temp_folder, s.launcher_path.path_file_name().c_str());
+  if (copy_to_temp(s.launcher_path, copy_path, cleanup_) != 0) return result::relaunch;
+  stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
+  // The whole line goes as parameters with no application name, so the
+  // quoted copy path is the program.
+  int started = lk::launch_process(L"", line, L"", s.clone_wait ? unsigned(lk::launch_wait) : 0u, INFINITE, SW_SHOWNORMAL, 0,
+                                   L"open");
+  if (started != lk::launch_ok) return result::relaunch;
+  return s.clone_wait ? int(lk::last_exit_code()) : 0;
+}
+
+bool CSetup::take_single_instance_mutex() {
+  instance_mutex_ = CreateMutexW(nullptr, FALSE, settings_->product_code.c_str());
+  if (!instance_mutex_ || WaitForSingleObject(instance_mutex_, 0) != WAIT_TIMEOUT) return true;
+  message_box(*settings_, nullptr, kAnotherInstanceText, MB_ICONINFORMATION, IDOK, 0);
+  CloseHandle(instance_mutex_);
+  instance_mutex_ = nullptr;
+  return false;
+}
+
+// Run steps 17 to 20.
+void CSetup::load_engine() {
+  CSetupSettings& s = *settings_;
+  bool from_temp = s.from_internet || s.is_clone;
+  s.engine_path = join(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
+  if (s.no_engine) s.engine_path = join(s.launcher_path.path_directory(), L"LKSetup.dll");
+  if (from_temp) {
+    check_result(copy_to_temp(join(s.source_folder, L"LKSetup.dll"), join(s.temp_folder, L"LKSetup.dll"), cleanup_),
+                 240);
+  }
+  HMODULE module = LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (engine_module_) FreeLibrary(engine_module_);
+  engine_module_ = module;
+  if (!engine_module_) check_result(result::engine_typelib, 244);
+  credentials_ = read_source_credentials(s.engine_path);
+}
+
+std::int32_t CSetup::run_stages() {
+  return settings_->reboot ? run_resume_stages(*this) : run_main_stages(*this);
+}
+
+int CSetup::failure_path(std::int32_t code) {
+  if (code == failure::no_rights) {
+    if (settings_) message_box(*settings_, init_dialog_window_, L"", MB_ICONERROR, IDOK, 0);
+  } else if (code != failure::cancelled) {
+    show_error(false);
+  }
+  return code == failure::cancelled ? code : result_code_;
+}
+
+void CSetup::show_error(bool message_only) {
+  if (result_code_ == 0) result_code_ = result::reached_error_dialog;
+  if (!settings_) settings_.reset(new CSetupSettings(instance_handle_));
+  error_report_input in;
+  in.settings = settings_.get();
+  in.first_error_line = errors_.first_error_line;
+  in.error_source_file = error_source_file_;
+  error_info_ = compose_error_info(in);
+  lk::trace::unhandled_exception(result_code_, unsigned(errors_.first_error_code), error_info_.c_str());
+
+  lk::result_file_facts facts;
+  facts.silent = settings_->silent;
+  facts.engine_log_option = settings_->engine_log_option;
+  facts.from_internet = settings_->from_internet;
+  facts.source_folder = settings_->source_folder;
+  facts.result_code = result_code_;
+  facts.error_info = error_info_;
+  lk::write_result_file(facts);
+
+  message_box(*settings_, nullptr, error_info_, MB_ICONERROR, IDOK, 0);
+}
+
+void CSetup::set_init_progress(int position) {
+  if (position <= progress_position_) return;
+  progress_position_ = position;
+  if (init_dialog_window_) SendDlgItemMessageW(init_dialog_window_, 301, PBM_SETPOS, WPARAM(position), 0);
+}
+
+bool CSetup::cancel_requested() { return ui::cancel_requested(); }
+
+void CSetup::set_host_progress(int percent) {
+  progress_position_ = 0;
+  set_init_progress(percent);
+}
+
+void CSetup::set_resume_index(int index) { g_resume_index = index; }
+int CSetup::get_resume_index() { return g_resume_index; }
+
+bool CSetup::show_host_progress() {
+  if (init_dialog_window_) {
+    EnableWindow(GetDlgItem(init_dialog_window_, 2), TRUE);
+    EnableWindow(GetDlgItem(init_dialog_window_, 9), TRUE);
+  }
+  return true;
+}
+
+void CSetup::read_setup_value(stringx& result, const stringx& section, const stringx& key,
+                              const stringx& default_value) {
+  result = read_ini_string(settings_->ini_path, section, key, default_value);
+}
+
+void CSetup::set_host_status(const stringx& text) {
+  if (init_dialog_window_) SetDlgItemTextW(init_dialog_window_, 1008, text.c_str());
+}
+
+void CSetup::restart_command_line(stringx& result, const stringx& command_line) {
+  result = ::restart_command_line(*settings_, command_line);
+}

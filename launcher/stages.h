@@ -1,0 +1,10 @@
+// The stage sequences that follow the preparation of the run: the main
+// stages (start-up user interface, prerequisites, engine) and the resume
+// stages after a restart. Each is a recovery scope and returns its code.
+#pragma once
+#include <cstdint>
+
+class CSetup;
+
+std::int32_t run_main_stages(CSetup& setup);
+std::int32_t run_resume_stages(CSetup& setup);

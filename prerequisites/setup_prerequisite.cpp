@@ -1,0 +1,82 @@
+// Construction, loading and the queries of CSetupPreRequisite. Reading a
+// .prq file never fails loudly: what was read stays, what could not be read
+// leaves the object as the rules below say.
+#include "prerequisites/setup_prerequisite.h"
+
+#include "prerequisites/condition_rules.h"
+#include "prerequisites/prq_system.h"
+
+CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window, const volatile bool* cancel_flag,
+                                       CSetupSettings* settings)
+    : progress_window_(progress_window), status_window_(status_window), cancel_flag_(cancel_flag), settings_(settings) {
+  prq::read_version_records(os_version_, os_version_ex_);
+  static const wchar_t* const roots[] = {L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE",
+                                         L"HKEY_USERS",            L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG",
+                                         L"HKEY_DYN_DATA"};
+  for (const wchar_t* name : roots)
+    root_keys_.emplace_back(lk::stringx_exact(name), reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name))));
+  facts_ = prq::facts_from(os_version_, os_version_ex_);
+  log_line_ = L"PrereqEngine: ";
+}
+
+CSetupPreRequisite::~CSetupPreRequisite() = default;
+
+void CSetupPreRequisite::load(const stringx& path, bool evaluate_conditions, const stringx& command_line_override) {
+  evaluate_conditions_ = evaluate_conditions;
+  // A description re-read from its AltPrqURL copy keeps the first file's
+  // command lines.
+  bool keep_command_lines = !alt_prq_url_.empty() && path.path_file_name() == prq_path_.path_file_name();
+  prq_path_ = path;
+  if (!prq::is_existing_file(path)) return;
+  stringx text;
+  // A file that exists but cannot be read is treated like a missing one.
+  if (!prq::read_prq_text(path, text)) return;
+
+  log_line_ = L"PrereqEngine: ";
+  os_condition_seen_ = false;
+  os_condition_matched_ = false;
+  conditions_true_ = true;
+  files_.clear();
+  prereq_id_.clear();
+  exe_file_.clear();
+  if (!keep_command_lines) {
+    cmdline_.clear();
+    cmdline_silent_.clear();
+  }
+  return_codes_to_reboot_.clear();
+  force_silent_.clear();
+  alt_prq_url_.clear();
+  dependencies_.clear();
+
+  try {
+    sax::Parser().parse(sax::string(text.c_str(), text.size()), *this);
+  } catch (...) {
+    // What was recorded before the failure keeps its effect.
+  }
+  if (!command_line_override.empty()) {
+    cmdline_silent_ = command_line_override;
+    cmdline_ = cmdline_silent_;
+  }
+}
+
+bool CSetupPreRequisite::conditions_met() const {
+  return conditions_true_ && (!os_condition_seen_ || os_condition_matched_);
+}
+
+bool CSetupPreRequisite::conditions_present_and_met() const { return condition_seen_ && conditions_met(); }
+
+stringx CSetupPreRequisite::file_local_file(int index) const {
+  return index >= 0 && index < file_count() ? files_[std::size_t(index)].LocalFile : stringx();
+}
+stringx CSetupPreRequisite::file_url(int index) const {
+  return index >= 0 && index < file_count() ? files_[std::size_t(index)].URL : stringx();
+}
+stringx CSetupPreRequisite::file_checksum(int index) const {
+  return index >= 0 && index < file_count() ? files_[std::size_t(index)].CheckSum : stringx();
+}
+
+HKEY CSetupPreRequisite::root_key(const lk::stringx_exact& name) const {
+  for (const auto& entry : root_keys_)
+    if (entry.first == name) return entry.second;
+  return nullptr;
+}

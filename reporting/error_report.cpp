@@ -1,0 +1,78 @@
+// Composition of the error text and the launcher's message box.
+#include "reporting/error_report.h"
+
+#include <oleauto.h>
+
+#include "foundation/version_info.h"
+#include "foundation/windows_version.h"
+
+namespace {
+
+// The description the failing component left in the COM error object.
+stringx com_error_description() {
+  IErrorInfo* info = nullptr;
+  stringx text;
+  if (GetErrorInfo(0, &info) == S_OK && info) {
+    BSTR description = nullptr;
+    if (SUCCEEDED(info->GetDescription(&description)) && description) {
+      text = description;
+      SysFreeString(description);
+    }
+    info->Release();
+  }
+  return text;
+}
+
+// "folder\file" of the source, or just the file when it has no folder.
+stringx source_label(const stringx& source) {
+  stringx file = source.path_file_name();
+  stringx dir = source.path_directory();
+  if (dir.empty()) return file;
+  return dir.path_file_name() + L"\\" + file;
+}
+
+stringx product_text(const CSetupSettings& s) {
+  if (s.script_driven == 4) return s.product_name;
+  stringx installed = lk::installed_product_name(s.product_code);
+  return installed.empty() ? s.product_name : installed;
+}
+
+}  // namespace
+
+stringx vendor_text(const CSetupSettings& s) {
+  if (s.company_url.empty()) return s.company_name;
+  return s.company_name + L" (" + s.company_url + L")";
+}
+
+stringx error_code_text(std::int32_t result_code, std::int32_t first_error_code) {
+  return stringx::formatted(L"%ld : 0x%x", long(result_code), unsigned(first_error_code));
+}
+
+stringx compose_error_info(const error_report_input& in) {
+  const CSetupSettings& s = *in.settings;
+  stringx text = com_error_description();
+  text += stringx::formatted(L">%s (%d)\r\n", source_label(in.error_source_file).c_str(), int(in.first_error_line));
+  text += stringx::formatted(L"PAPP:%s\r\nPVENDOR:%s\r\nPGUID:%s\r\n", product_text(s).c_str(), vendor_text(s).c_str(),
+                             s.product_code.c_str());
+  text += L"$" + lk::internal_version(s.launcher_path);
+  if (s.from_internet) text += L"WEB";
+  if (s.from_package) text += L"PAK";
+  text += L"\r\n@" + lk::os_name();
+  text += stringx::formatted(L" Service Pack %ld", long(lk::os_service_pack_major()));
+  text += stringx::formatted(L" (%ld) ", long(lk::os_build_number()));
+  text += L"\r\nIE Version: " + lk::ie_version();
+  return text;
+}
+
+stringx setup_title(const CSetupSettings& s) {
+  stringx title = s.product_name.empty() ? stringx(L"Larkspan Wizard")
+                                          : stringx::formatted(L"%s - Larkspan Wizard", s.product_name.c_str());
+  if (title.find(L"Larkspan") < 0) title += L" Larkspan Wizard";
+  return title;
+}
+
+int message_box(const CSetupSettings& s, HWND owner, const stringx& text, UINT type, int silent_result, unsigned flags) {
+  if (s.quiet() && !(flags & message_box_always)) return silent_result;
+  if (s.rtl_languages.count(s.ui_language)) type |= MB_RTLREADING | MB_RIGHT;
+  return MessageBoxW(owner, text.c_str(), setup_title(s).c_str(), type);
+}

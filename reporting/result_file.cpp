@@ -1,0 +1,44 @@
+// setup.log: placement and the four entries of a silent run's result.
+#include "reporting/result_file.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/inifile.h"
+#include "foundation/system_folders.h"
+
+namespace lk {
+namespace {
+
+const wchar_t result_file_leaf[] = L"setup.log";
+
+stringx joined(stringx folder, const wchar_t* leaf) {
+  folder.add_backslash();
+  folder.append(leaf);
+  return folder;
+}
+
+}  // namespace
+
+stringx result_file_name(const result_file_facts& facts) {
+  if (!facts.engine_log_option.empty()) return facts.engine_log_option;
+  if (facts.from_internet) return joined(user_temp_folder(), result_file_leaf);
+  return joined(facts.source_folder, result_file_leaf);
+}
+
+void write_result_file(const result_file_facts& facts) {
+  if (!facts.silent) return;
+  stringx name;
+  try {
+    name = result_file_name(facts);
+  } catch (const win32_exception&) {
+    return;  // no temporary folder: nowhere to write, and this is the failure path already
+  }
+  inifilex log;
+  log.load(name, L"=", false);  // a missing file starts an empty model with the name kept
+  log.set_string(L"Larkspan Silent", L"File", L"Log File");
+  log.set_string(L"Larkspan Silent", L"Version", L"v7.00");
+  log.set_int(L"ResponseResult", L"ResultCode", int(facts.result_code));
+  log.set_string(L"ExtendedError", L"ErrorInfo", facts.error_info);
+  log.save_as(name, 0, 0, false);
+}
+
+}  // namespace lk
