@@ -2,6 +2,7 @@
 #include "launcher/transfer_events.h"
 
 #include "launcher/result_codes.h"
+#include "ui/cancel_request.h"
 
 HRESULT STDMETHODCALLTYPE transfer_events::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -44,7 +45,10 @@ HRESULT STDMETHODCALLTYPE transfer_events::progress(ULONG byte_count) {
       if (settings_.from_internet) sink_.refresh_transfer_texts(transfer_start_tick_, transfer_total, transfer_done);
     }
   }
-  if (sink_.take_cancel_request()) return failure::cancelled;
+  if (ui::cancel_requested()) {
+    ui::set_cancel_requested(false);
+    return failure::cancelled;
+  }
   return S_OK;
 }
 

@@ -28,8 +28,6 @@ class engine_progress_sink {
   virtual void report_transfer_rate(ULONG bytes_per_second) = 0;
   // The product text of the string table for the engine.
   virtual stringx product_text() = 0;
-  // Reads and clears the process-wide cancel-requested flag.
-  virtual bool take_cancel_request() = 0;
 };
 
 // Engine states the launcher answers with (slot 11).

@@ -9,6 +9,7 @@
 #include "foundation/file_system.h"
 #include "foundation/windows_version.h"
 #include "launcher/result_codes.h"
+#include "ui/cancel_request.h"
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/launcher/engine_package.h"
 
@@ -17,7 +18,6 @@ namespace {
 struct recording_sink : engine_progress_sink {
   bool dialog = true;
   int position = 50;
-  bool cancel = false;
   std::vector<int> sent;
   int text_refreshes = 0;
   std::vector<ULONG> rates;
@@ -29,11 +29,6 @@ struct recording_sink : engine_progress_sink {
   void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override { ++text_refreshes; }
   void report_transfer_rate(ULONG r) override { rates.push_back(r); }
   stringx product_text() override { return L"Larkspan Test Product"; }
-  bool take_cancel_request() override {
-    bool c = cancel;
-    cancel = false;
-    return c;
-  }
 };
 
 // Sets an environment variable for the life of the object.
@@ -491,10 +486,11 @@ TEST(EngineHostTest, APendingRebootIsAnsweredWithState100AndCancelStopsTheRun) {
     d.support_size = 100;
     engine_package p(d);
     hosted_engine e(p);
-    e.sink.cancel = true;
+    ui::set_cancel_requested(true);
     std::int32_t code = 0;
     EXPECT_EQ(run_main_steps(e, &code), "run_engine");
     EXPECT_EQ(std::uint32_t(code), 0x80042000u);
+    EXPECT_FALSE(ui::cancel_requested()) << "the flag is cleared once the engine is told";
     EXPECT_EQ(std::uint32_t(e.host.query_result()), 0x80042000u);
   }
 }

@@ -16,7 +16,6 @@ struct quiet_sink : engine_progress_sink {
   void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override {}
   void report_transfer_rate(ULONG r) override { rates.push_back(r); }
   stringx product_text() override { return L"Product"; }
-  bool take_cancel_request() override { return false; }
   std::vector<ULONG> rates;
 };
 
