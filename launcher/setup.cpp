@@ -9,6 +9,8 @@
 #include "foundation/os_error.h"
 #include "foundation/process_launch.h"
 #include "foundation/user_rights.h"
+#include "launcher/installed_instances.h"
+#include "launcher/language_choice.h"
 #include "launcher/options.h"
 #include "launcher/package_settings.h"
 #include "launcher/result_codes.h"
@@ -18,6 +20,7 @@
 #include "reporting/trace.h"
 #include "transfer/source_names.h"
 #include "ui/cancel_request.h"
+#include "ui/string_table.h"
 
 namespace {
 
@@ -25,6 +28,12 @@ namespace {
 int g_resume_index = -1;
 
 stringx join(const stringx& folder, const wchar_t* name) { return join_folder(folder, name); }
+
+// A string of the table, or the given text when the table has none.
+stringx text_or(unsigned id, const wchar_t* fallback) {
+  stringx text = load_string(id);
+  return text.empty() ? stringx(fallback) : text;
+}
 
 const wchar_t kAnotherInstanceText[] =
     L"Another instance of this setup is already running. Please wait for the other instance to finish and then try "
@@ -35,8 +44,12 @@ const wchar_t kAnotherInstanceText[] =
 CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { g_resume_index = -1; }
 
 CSetup::~CSetup() {
+  // The engine's interfaces go before its library, the settings after both.
+  engine_host_.reset();
+  events_.reset();
   if (engine_module_) FreeLibrary(engine_module_);
   if (instance_mutex_) CloseHandle(instance_mutex_);
+  set_current_settings(nullptr);
 }
 
 int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx& raw_command_line) {
@@ -48,6 +61,7 @@ int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx&
     instance_handle_ = instance;
     is_privileged_ = lk::is_privileged();
     settings_.reset(new CSetupSettings(instance));
+    set_current_settings(settings_.get());
     parse_early_options(*settings_, launcher_path, command_line);
     if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
 
@@ -84,7 +98,9 @@ int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx&
     }
     load_engine();
     check_result(run_stages(), settings_->reboot ? 250 : 252);
-    exit_code = 0;  // the engine's result, once an engine reports one
+    if (instance_mutex_) CloseHandle(instance_mutex_);
+    instance_mutex_ = nullptr;
+    exit_code = engine_host_->query_result();
   });
   if (code != 0) return failure_path(code);
   (void)finished;
@@ -121,7 +137,10 @@ void CSetup::prepare_media(stringx& command_line) {
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
   stringx ini_path = s.no_engine ? join(s.source_folder, L"setup.ini") : join(s.temp_folder, L"setup.ini");
-  return load_package_settings(s, command_line, ini_path, lk::is_admin());
+  if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
+  find_installed_instances(s);
+  choose_language(s, 0);
+  return true;
 }
 
 int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
@@ -147,7 +166,7 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 bool CSetup::take_single_instance_mutex() {
   instance_mutex_ = CreateMutexW(nullptr, FALSE, settings_->product_code.c_str());
   if (!instance_mutex_ || WaitForSingleObject(instance_mutex_, 0) != WAIT_TIMEOUT) return true;
-  message_box(*settings_, nullptr, kAnotherInstanceText, MB_ICONINFORMATION, IDOK, 0);
+  message_box(*settings_, nullptr, text_or(2010, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
   CloseHandle(instance_mutex_);
   instance_mutex_ = nullptr;
   return false;
@@ -167,7 +186,12 @@ void CSetup::load_engine() {
   if (engine_module_) FreeLibrary(engine_module_);
   engine_module_ = module;
   if (!engine_module_) check_result(result::engine_typelib, 244);
-  credentials_ = read_source_credentials(s.engine_path);
+  source_credentials c = read_source_credentials(s.engine_path);
+  credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
+  events_.reset(new transfer_events(s, *this, &cleanup_));
+  engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_, error_text_override_,
+                                                         credentials_, init_dialog_window_, *events_,
+                                                         [](unsigned id) { return load_string(id); }}));
 }
 
 std::int32_t CSetup::run_stages() {
@@ -176,10 +200,12 @@ std::int32_t CSetup::run_stages() {
 
 int CSetup::failure_path(std::int32_t code) {
   if (code == failure::no_rights) {
-    if (settings_) message_box(*settings_, init_dialog_window_, L"", MB_ICONERROR, IDOK, 0);
+    if (settings_) message_box(*settings_, init_dialog_window_, load_string(2009), MB_ICONERROR, IDOK, 0);
   } else if (code != failure::cancelled) {
     show_error(false);
   }
+  if (engine_host_ && engine_host_->has_support_component()) engine_host_->stop_engine();
+  if (engine_host_ && engine_host_->has_engine_control()) engine_host_->notify_engine();
   return code == failure::cancelled ? code : result_code_;
 }
 
@@ -208,8 +234,14 @@ void CSetup::show_error(bool message_only) {
 void CSetup::set_init_progress(int position) {
   if (position <= progress_position_) return;
   progress_position_ = position;
+  send_progress(position);
+}
+
+void CSetup::send_progress(int position) {
   if (init_dialog_window_) SendDlgItemMessageW(init_dialog_window_, 301, PBM_SETPOS, WPARAM(position), 0);
 }
+
+stringx CSetup::product_text() { return settings_ ? settings_->product_name : stringx(); }
 
 bool CSetup::cancel_requested() { return ui::cancel_requested(); }
 
