@@ -53,58 +53,50 @@ CSetup::~CSetup() {
 }
 
 int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx& raw_command_line) {
-  stringx command_line = raw_command_line;
-  int exit_code = 0;
-  bool finished = false;
   error_source_file_ = L"setup";
+  int exit_code = 0;
   std::int32_t code = run_recovery_scope(result_code_, 0, [&] {
-    instance_handle_ = instance;
-    is_privileged_ = lk::is_privileged();
-    settings_.reset(new CSetupSettings(instance));
-    set_current_settings(settings_.get());
-    parse_early_options(*settings_, launcher_path, command_line);
-    if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
-
-    prepare_media(command_line);
-    if (settings_->extract_all) {
-      finished = true;  // the payload stays where it was put
-      return;
-    }
-    stringx untouched = command_line;
-    read_settings(command_line);
-    if (settings_->keep_files) cleanup_.keep_files = true;
-    if (settings_->no_self_delete) cleanup_.self_delete = false;
-
-    if (settings_->show_error_dialog) {
-      result_code_ = result::reached_error_dialog;
-      check_result(failure::unexpected, 176);
-    }
-    if (settings_->show_error_message) {
-      result_code_ = result::reached_error_dialog;
-      show_error(true);
-      finished = true;
-      return;
-    }
-    if (!settings_->is_clone && !settings_->from_package) {
-      exit_code = relaunch_from_temp(untouched);
-      finished = true;
-      return;
-    }
-    copy_language_files(*settings_, cleanup_, errors_);
-    check_result(0, 213);
-    if (!take_single_instance_mutex()) {
-      finished = true;
-      return;
-    }
-    load_engine();
-    check_result(run_stages(), settings_->reboot ? 250 : 252);
-    if (instance_mutex_) CloseHandle(instance_mutex_);
-    instance_mutex_ = nullptr;
-    exit_code = engine_host_->query_result();
+    exit_code = run_steps(instance, launcher_path, raw_command_line);
   });
-  if (code != 0) return failure_path(code);
-  (void)finished;
-  return exit_code;
+  return code != 0 ? failure_path(code) : exit_code;
+}
+
+// Run steps 2 to 22 inside the run's recovery scope; returns the exit code
+// of a run that ends without a failure.
+int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line) {
+  instance_handle_ = instance;
+  is_privileged_ = lk::is_privileged();
+  settings_.reset(new CSetupSettings(instance));
+  set_current_settings(settings_.get());
+  parse_early_options(*settings_, launcher_path, command_line);
+  if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
+
+  prepare_media(command_line);
+  if (settings_->extract_all) return 0;  // the payload stays where it was put
+  stringx untouched = command_line;
+  read_settings(command_line);
+  if (settings_->keep_files) cleanup_.keep_files = true;
+  if (settings_->no_self_delete) cleanup_.self_delete = false;
+
+  if (settings_->show_error_dialog) {
+    result_code_ = result::reached_error_dialog;
+    check_result(failure::unexpected, 176);
+  }
+  if (settings_->show_error_message) {
+    result_code_ = result::reached_error_dialog;
+    show_error(true);
+    return 0;
+  }
+  if (!settings_->is_clone && !packaged_) return relaunch_from_temp(untouched);
+
+  copy_language_files(*settings_, cleanup_, errors_);
+  check_result(0, 213);
+  if (!take_single_instance_mutex()) return 0;
+  load_engine();
+  check_result(run_stages(), settings_->reboot ? 250 : 252);
+  CloseHandle(instance_mutex_);
+  instance_mutex_ = nullptr;
+  return engine_host_->query_result();
 }
 
 // Run steps 6 to 9: the temporary folder, the payload of a packaged
@@ -119,7 +111,8 @@ void CSetup::prepare_media(stringx& command_line) {
   cleanup_.add_folder(s.temp_folder);
   if (s.is_clone) cleanup_.self_delete = true;
 
-  if (is_packaged(s.launcher_path)) {
+  packaged_ = is_packaged(s.launcher_path);
+  if (packaged_) {
     int extracted = extract_package(s, cleanup_, command_line);
     if (s.extract_all) {
       cleanup_.keep_files = true;

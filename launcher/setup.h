@@ -84,6 +84,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
 
  private:
   // Run steps, in their order.
+  int run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line);
   void prepare_media(stringx& command_line);
   bool read_settings(stringx& command_line);
   int relaunch_from_temp(const stringx& command_line);
@@ -100,6 +101,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   error_record errors_;
   stringx error_source_file_;
   bool is_privileged_ = false;
+  bool packaged_ = false;  // the launcher carries its package appended
   HINSTANCE instance_handle_ = nullptr;
   HWND init_dialog_window_ = nullptr;
   std::int32_t result_code_ = 0;
