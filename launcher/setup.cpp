@@ -18,6 +18,7 @@
 #include "reporting/error_report.h"
 #include "reporting/result_file.h"
 #include "reporting/trace.h"
+#include "transfer/inet_file.h"
 #include "transfer/source_names.h"
 #include "ui/cancel_request.h"
 #include "ui/string_table.h"
@@ -69,12 +70,14 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   settings_.reset(new CSetupSettings(instance));
   set_current_settings(settings_.get());
   parse_early_options(*settings_, launcher_path, command_line);
+  allow_dialogs();
   if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
 
   prepare_media(command_line);
   if (settings_->extract_all) return 0;  // the payload stays where it was put
   stringx untouched = command_line;
   read_settings(command_line);
+  allow_dialogs();  // the package's own options may have made the run silent
   if (settings_->keep_files) cleanup_.keep_files = true;
   if (settings_->no_self_delete) cleanup_.self_delete = false;
 
@@ -98,6 +101,9 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   instance_mutex_ = nullptr;
   return engine_host_->query_result();
 }
+
+// In silent and automatic runs no dialog appears, the internet ones included.
+void CSetup::allow_dialogs() { lk::inet_file::set_dialogs_allowed(!settings_->quiet()); }
 
 // Run steps 6 to 9: the temporary folder, the payload of a packaged
 // launcher, and the copy of setup.ini.

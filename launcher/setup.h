@@ -85,6 +85,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
  private:
   // Run steps, in their order.
   int run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line);
+  void allow_dialogs();
   void prepare_media(stringx& command_line);
   bool read_settings(stringx& command_line);
   int relaunch_from_temp(const stringx& command_line);
