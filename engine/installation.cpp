@@ -90,8 +90,13 @@ std::wstring instance_name(const session& s) {
   return guid_text(g);
 }
 
+// [Startup] AllUsers of setup.ini; without it an administrator installs per
+// machine, as the launcher assumes when it looks for installed instances.
 bool all_users(const session& s) {
-  return !s.ini_path.empty() && GetPrivateProfileIntW(L"Startup", L"AllUsers", 0, s.ini_path.c_str()) != 0;
+  if (s.ini_path.empty()) return false;
+  const int unset = -1;
+  int value = int(GetPrivateProfileIntW(L"Startup", L"AllUsers", unset, s.ini_path.c_str()));
+  return value == unset ? IsUserAnAdmin() != FALSE : value != 0;
 }
 
 HRESULT set_value(HKEY key, const wchar_t* name, const std::wstring& value) {
@@ -174,7 +179,9 @@ HRESULT run_installation(IUnknown* events_unknown) {
     events_unknown->QueryInterface(engine_abi::iid_transfer_events3, reinterpret_cast<void**>(&events));
   HRESULT hr = install(s, events);
   if (events) events->Release();
-  s.outcome = hr;
+  // A finished installation that waits for a restart reports it the way
+  // Windows installers do (ERROR_SUCCESS_REBOOT_REQUIRED).
+  s.outcome = SUCCEEDED(hr) && s.test.pending_reboot ? LONG(ERROR_SUCCESS_REBOOT_REQUIRED) : LONG(hr);
   s.note(L"run.end", {hex(DWORD(hr))});
   return hr;
 }

@@ -22,7 +22,7 @@ struct injected_fault {
 struct test_directives {
   std::wstring call_log;                 // [Test] CallLog
   std::vector<injected_fault> faults;    // [Test] Fail
-  bool pending_reboot = false;           // [Test] PendingReboot
+  bool pending_reboot = false;           // [Test] PendingReboot; a finished run then reports 3010
   std::vector<ULONG> transfer_events;    // [Test] TransferEvents
 };
 
