@@ -19,7 +19,8 @@ Routes (query parameters are optional):
   /auth?id=X&user=U&password=P   401 with a Basic challenge until the
       Authorization header carries that user (any user with any_user=1)
       and password
-  /file/<name>          a file of --files, with Range support
+  /file/<name>          a file of --files, with Range support; every request
+      is also recorded under the id "files" ("get: <name>")
   /log/<id>             the lines recorded for id ("range: ..." / "user: ...")
   /stats                "connections: N" (all connections so far)
 """
@@ -201,6 +202,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def serve_file(self, name, query):
         path = os.path.join(self.files_dir, os.path.basename(name))
+        record("files", "get: " + os.path.basename(name))
         if not os.path.isfile(path):
             self.send_simple(404, b"")
             return
