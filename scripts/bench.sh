@@ -2,7 +2,8 @@
 # Benchmarks (not tests): each section is independent and prints its own
 # figures. Run all of them, or name the sections to run.
 #   scripts/bench.sh                  every section
-#   scripts/bench.sh payload_extract  one section (http_download, payload_extract)
+#   scripts/bench.sh payload_extract  one section (http_download, payload_extract,
+#                                     setup_run, packaged_vs_nsis)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 BENCH_WORK="$LK_BUILD/bench"
@@ -82,7 +83,124 @@ bench_payload_extract() {
   rm -rf "$w"
 }
 
-sections=(http_download payload_extract)
+# A package folder of the sample, built with the reference engine and the
+# launcher; LK_BUILD's host build provides lkpack.
+bench_sample_package() {
+  local out="$1"
+  rm -rf "$out"
+  "$LK_BUILD/host/tools/lkpack" build-package "$LK_ROOT/samples/basic" "$out" \
+    --engine "$LK_BUILD/win/engine/LKSetup/LKSetup.dll" --launcher "$LK_BUILD/win/bin/setup.exe" >/dev/null
+}
+
+bench_win() { local p="$1"; echo "Z:${p//\//\\}"; }
+
+# --- section: setup_run -------------------------------------------------------
+# setup.exe /s on a package folder whose engine does next to nothing (the
+# sample: one small file): the time from the start of the original launcher
+# to the engine's run call (relaunch from the temporary folder, media copies,
+# engine loading and its steps included), and the whole run; best of 3.
+bench_setup_run() {
+  lk_build_windows >/dev/null || return 1
+  lk_build_host >/dev/null || return 1
+  local w="$BENCH_WORK/setup-run"
+  mkdir -p "$w"
+  bench_sample_package "$w/pkg" || return 1
+  lk_start_prefix "$LK_BUILD/prefix-bench"
+  local log="$w/calls.log" best_engine=999999 best_all=999999 rc=0
+  export LKSETUP_CALL_LOG; LKSETUP_CALL_LOG="$(bench_win "$log")"
+  for run in 1 2 3; do
+    rm -f "$log"
+    local t0 t1 t2 pid
+    t0=$(date +%s%N)
+    wine "$w/pkg/setup.exe" /s </dev/null >/dev/null 2>&1 &
+    pid=$!
+    until grep -q '^item.42' "$log" 2>/dev/null; do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.002
+    done
+    t1=$(date +%s%N)
+    wait "$pid" || rc=1
+    t2=$(date +%s%N)
+    grep -q '^run.end|0x00000000' "$log" || { echo "setup_run: the engine did not run to its end"; rc=1; }
+    local e=$(( (t1 - t0) / 1000000 )) a=$(( (t2 - t0) / 1000000 ))
+    [ "$e" -lt "$best_engine" ] && best_engine=$e
+    [ "$a" -lt "$best_all" ] && best_all=$a
+  done
+  unset LKSETUP_CALL_LOG
+  local t0 t1; t0=$(date +%s%N); wine "$LK_BUILD/win/tools/lkchild.exe" /exit:0 </dev/null >/dev/null 2>&1; t1=$(date +%s%N)
+  local start=$(( (t1 - t0) / 1000000 ))
+  lk_stop_prefix "$LK_BUILD/prefix-bench"
+  echo "setup_run: setup.exe /s on the sample package folder (best of 3)"
+  echo "  to the engine's run: ${best_engine} ms (two launcher processes: original and its copy)"
+  echo "  whole run:           ${best_all} ms"
+  echo "  Wine start of a program that only exits: ${start} ms"
+  awk -v e="$best_engine" -v s="$start" 'BEGIN { if (s > 0) printf "  ratio to-engine/bare-start: %.2f\n", e / s }'
+  rm -rf "$w"
+  return $rc
+}
+
+# --- section: packaged_vs_nsis ------------------------------------------------
+# A single-file setup.exe whose payload is the sample package plus the same
+# 48 MB of 20 files as payload_extract, run with /s (extract into the private
+# temporary folder, the engine's run, clean-up), against an NSIS installer
+# with stored (uncompressed) data that extracts the same files into its own
+# temporary folder ($PLUGINSDIR, removed when it ends), run with /S. One run
+# of each after a warm-up run of each; the engine's install and the NSIS copy
+# of one file are checked.
+bench_packaged_vs_nsis() {
+  lk_build_windows >/dev/null || return 1
+  lk_build_host >/dev/null || return 1
+  command -v makensis >/dev/null || { echo "packaged_vs_nsis: makensis missing (apt-get install nsis)"; return 1; }
+  local w="$BENCH_WORK/packaged-nsis"
+  rm -rf "$w" && mkdir -p "$w"
+  bench_sample_package "$w/src/Disk1" || return 1
+  for i in $(seq -w 1 20); do
+    head -c $((48 * 1024 * 1024 / 20)) /dev/urandom >"$w/src/Disk1/file$i.bin"
+  done
+  "$LK_BUILD/host/tools/lkpack" payload "$LK_BUILD/win/bin/setup.exe" "$w/setup.exe" --folder "$w/src" >/dev/null || return 1
+  cat >"$w/bench.nsi" <<'NSI'
+Unicode true
+SetCompress off
+OutFile "nsis.exe"
+RequestExecutionLevel user
+SilentInstall silent
+Section
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR\Disk1"
+  File /r "src/Disk1/*.*"
+  ; The check of the copy: a hash would cost more than the copy itself.
+  CopyFiles /SILENT "$PLUGINSDIR\Disk1\file01.bin" "$TEMP\lkbench-nsis-file01.bin"
+SectionEnd
+NSI
+  (cd "$w" && makensis -V1 bench.nsi) >/dev/null || { echo "packaged_vs_nsis: makensis failed"; return 1; }
+  lk_start_prefix "$LK_BUILD/prefix-bench"
+  local temp; temp="$(winepath -u "$(wine cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null)"
+  export LKSETUP_CALL_LOG; LKSETUP_CALL_LOG="$(bench_win "$w/calls.log")"
+  local rc=0 t_lk=0 t_nsis=0
+  for run in warm measured; do
+    rm -f "$w/calls.log" "$temp/lkbench-nsis-file01.bin"
+    local t0 t1 t2
+    t0=$(date +%s%N)
+    wine "$w/setup.exe" /s </dev/null >/dev/null 2>&1 || rc=1
+    t1=$(date +%s%N)
+    wine "$w/nsis.exe" /S </dev/null >/dev/null 2>&1 || rc=1
+    t2=$(date +%s%N)
+    t_lk=$(( (t1 - t0) / 1000000 )); t_nsis=$(( (t2 - t1) / 1000000 ))
+  done
+  unset LKSETUP_CALL_LOG
+  lk_stop_prefix "$LK_BUILD/prefix-bench"
+  grep -q '^run.end|0x00000000' "$w/calls.log" || { echo "packaged_vs_nsis: the packaged setup did not install"; rc=1; }
+  cmp -s "$w/src/Disk1/file01.bin" "$temp/lkbench-nsis-file01.bin" || { echo "packaged_vs_nsis: NSIS copy differs"; rc=1; }
+  echo "packaged_vs_nsis: 48 MB in 20 files plus the sample package (second run of each)"
+  echo "  setup.exe /s (single file): ${t_lk} ms   size $(stat -c %s "$w/setup.exe") bytes" \
+    "(launcher alone $(stat -c %s "$LK_BUILD/win/bin/setup.exe") bytes)"
+  echo "  NSIS /S (stored):           ${t_nsis} ms   size $(stat -c %s "$w/nsis.exe") bytes"
+  awk -v a="$t_lk" -v b="$t_nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS: %.2f\n", a / b }'
+  rm -rf "$w" "$temp/lkbench-nsis-file01.bin"
+  return $rc
+}
+
+sections=(http_download payload_extract setup_run packaged_vs_nsis)
 status=0
 for s in "${@:-${sections[@]}}"; do
   echo "=== $s ==="
