@@ -309,14 +309,19 @@ def test_installfromweb_fetches_the_first_files_over_http(prefix, package, http_
                                    "[Languages]\nSupported=0x0409\n")
     write_ini(files / "0x0409.ini", "[Strings]\n")
     (files / "LKSetup.dll").write_bytes(ENGINE.read_bytes())
-    report = tmp_path / "report.txt"
     (package / "setup.ini").unlink()  # nothing may come from the launcher's folder
+    report = tmp_path / "report.txt"
+    # The engine refuses its load, so the copy's own failure path follows.
     res = prefix.run(package / "setup.exe", f"/s -installfromweb:{base}/pkg/web1 /lkengine_report:{win(report)} "
-                                             "/lkengine_exit:0", silent=True)
-    assert res.exit_code == 0, res
+                                            "/lkengine_refuse", silent=True)
+    assert res.exit_code == -5001, res
     log = urllib.request.urlopen(f"{base}/log/web1").read().decode().split("\n")
     assert log == ["get: setup.ini", "get: 0x0409.ini", "get: LKSetup.dll", ""]
     assert re.search(r"\\Temp\\" + GUID_FOLDER + r"\\LKSetup\.dll$", read_report(report)["module"])
+    result = prefix.user_temp() / "setup.log"
+    assert failed_at(result) == 244, "the engine came down and was loaded from the temporary folder"
+    assert "PAPP:Web\r\n" in result_log(result)[1] and "$WEB\r\n" in result_log(result)[1]
+    assert temp_entries(prefix) == ["setup.log"], "the fetched files are gone"
 
 
 def test_installfromweb_file_url_reads_the_unc_share(prefix, package, tmp_path, lkpack):

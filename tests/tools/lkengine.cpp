@@ -6,7 +6,9 @@
 //   /lkengine_signal:PATH   create PATH (empty)
 //   /lkengine_waitfor:PATH  wait until PATH exists (at most 30 s)
 //   /lkengine_exit:N        end the process at once with exit code N
-// Without /lkengine_exit the load succeeds and the launcher goes on.
+//   /lkengine_refuse        fail the load (the launcher's own failure path,
+//                           with its clean-up, follows)
+// Without these two the load succeeds and the launcher goes on.
 #include <windows.h>
 
 #include <string>
@@ -34,7 +36,8 @@ void write_utf8(const std::wstring& path, const std::wstring& text) {
   CloseHandle(h);
 }
 
-void act(HINSTANCE self) {
+// Returns whether the load may succeed.
+bool act(HINSTANCE self) {
   std::wstring line = GetCommandLineW();
   std::wstring v;
   if (word_value(line, L"/lkengine_report:", &v)) {
@@ -59,11 +62,12 @@ void act(HINSTANCE self) {
     // while this one still holds the loader.
     TerminateProcess(GetCurrentProcess(), UINT(_wtoi(v.c_str())));
   }
+  return line.find(L"/lkengine_refuse") == std::wstring::npos;
 }
 
 }  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) act(instance);
+  if (reason == DLL_PROCESS_ATTACH) return act(instance) ? TRUE : FALSE;
   return TRUE;
 }
