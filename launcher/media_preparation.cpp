@@ -18,15 +18,17 @@
 #include "transfer/payload_extractor.h"
 #include "transfer/source_names.h"
 
-namespace {
-
-stringx join(const stringx& folder, const wchar_t* name) {
+stringx join_folder(const stringx& folder, const wchar_t* name) {
   stringx r(folder);
   r.remove_backslash();
   r += L"\\";
   r += name;
   return r;
 }
+
+namespace {
+
+stringx join(const stringx& folder, const wchar_t* name) { return join_folder(folder, name); }
 
 bool same_path(const stringx& a, const stringx& b) { return a.equals(b); }
 

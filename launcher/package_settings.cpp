@@ -14,7 +14,9 @@ std::set<langid> parse_language_list(const stringx& list) {
   for (;;) {
     int comma = list.find(L',', start);
     stringx element = list.substr(start, comma < 0 ? -1 : comma - start);
-    out.insert(langid(parse_number_value(element)));
+    // An empty element (a trailing or doubled comma) names no language; as 0
+    // it would ask for a string file "0x0000.ini" and end the run.
+    if (!element.empty()) out.insert(langid(parse_number_value(element)));
     if (comma < 0) break;
     start = comma + 1;
   }

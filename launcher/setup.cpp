@@ -11,6 +11,8 @@
 #include "foundation/os_error.h"
 #include "foundation/process_launch.h"
 #include "foundation/user_rights.h"
+#include "launcher/installed_instances.h"
+#include "launcher/language_choice.h"
 #include "launcher/options.h"
 #include "launcher/package_settings.h"
 #include "launcher/result_codes.h"
@@ -20,18 +22,19 @@
 #include "reporting/trace.h"
 #include "transfer/source_names.h"
 #include "ui/cancel_request.h"
+#include "ui/string_table.h"
 
 namespace {
 
 // The value the prerequisite manager stores across its calls.
 int g_resume_index = -1;
 
-stringx join(const stringx& folder, const wchar_t* name) {
-  stringx r(folder);
-  r.remove_backslash();
-  r += L"\\";
-  r += name;
-  return r;
+stringx join(const stringx& folder, const wchar_t* name) { return join_folder(folder, name); }
+
+// A string of the table, or the given text when the table has none.
+stringx text_or(unsigned id, const wchar_t* fallback) {
+  stringx text = load_string(id);
+  return text.empty() ? stringx(fallback) : text;
 }
 
 const wchar_t kAnotherInstanceText[] =
@@ -43,60 +46,59 @@ const wchar_t kAnotherInstanceText[] =
 CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { g_resume_index = -1; }
 
 CSetup::~CSetup() {
+  // The engine's interfaces go before its library, the settings after both.
+  engine_host_.reset();
+  events_.reset();
   if (engine_module_) FreeLibrary(engine_module_);
   if (instance_mutex_) CloseHandle(instance_mutex_);
+  set_current_settings(nullptr);
 }
 
 int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx& raw_command_line) {
-  stringx command_line = raw_command_line;
-  int exit_code = 0;
-  bool finished = false;
   error_source_file_ = L"setup";
+  int exit_code = 0;
   std::int32_t code = run_recovery_scope(result_code_, 0, [&] {
-    instance_handle_ = instance;
-    is_privileged_ = lk::is_privileged();
-    settings_.reset(new CSetupSettings(instance));
-    parse_early_options(*settings_, launcher_path, command_line);
-    if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
-
-    prepare_media(command_line);
-    if (settings_->extract_all) {
-      finished = true;  // the payload stays where it was put
-      return;
-    }
-    stringx untouched = command_line;
-    read_settings(command_line);
-    if (settings_->keep_files) cleanup_.keep_files = true;
-    if (settings_->no_self_delete) cleanup_.self_delete = false;
-
-    if (settings_->show_error_dialog) {
-      result_code_ = result::reached_error_dialog;
-      check_result(failure::unexpected, 176);
-    }
-    if (settings_->show_error_message) {
-      result_code_ = result::reached_error_dialog;
-      show_error(true);
-      finished = true;
-      return;
-    }
-    if (!settings_->is_clone && !settings_->from_package) {
-      exit_code = relaunch_from_temp(untouched);
-      finished = true;
-      return;
-    }
-    copy_language_files(*settings_, cleanup_, errors_);
-    check_result(0, 213);
-    if (!take_single_instance_mutex()) {
-      finished = true;
-      return;
-    }
-    load_engine();
-    check_result(run_stages(), settings_->reboot ? 250 : 252);
-    exit_code = 0;  // the engine's result, once an engine reports one
+    exit_code = run_steps(instance, launcher_path, raw_command_line);
   });
-  if (code != 0) return failure_path(code);
-  (void)finished;
-  return exit_code;
+  return code != 0 ? failure_path(code) : exit_code;
+}
+
+// Run steps 2 to 22 inside the run's recovery scope; returns the exit code
+// of a run that ends without a failure.
+int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line) {
+  instance_handle_ = instance;
+  is_privileged_ = lk::is_privileged();
+  settings_.reset(new CSetupSettings(instance));
+  set_current_settings(settings_.get());
+  parse_early_options(*settings_, launcher_path, command_line);
+  if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
+
+  prepare_media(command_line);
+  if (settings_->extract_all) return 0;  // the payload stays where it was put
+  stringx untouched = command_line;
+  read_settings(command_line);
+  if (settings_->keep_files) cleanup_.keep_files = true;
+  if (settings_->no_self_delete) cleanup_.self_delete = false;
+
+  if (settings_->show_error_dialog) {
+    result_code_ = result::reached_error_dialog;
+    check_result(failure::unexpected, 176);
+  }
+  if (settings_->show_error_message) {
+    result_code_ = result::reached_error_dialog;
+    show_error(true);
+    return 0;
+  }
+  if (!settings_->is_clone && !packaged_) return relaunch_from_temp(untouched);
+
+  copy_language_files(*settings_, cleanup_, errors_);
+  check_result(0, 213);
+  if (!take_single_instance_mutex()) return 0;
+  load_engine();
+  check_result(run_stages(), settings_->reboot ? 250 : 252);
+  CloseHandle(instance_mutex_);
+  instance_mutex_ = nullptr;
+  return engine_host_->query_result();
 }
 
 // Run steps 6 to 9: the temporary folder, the payload of a packaged
@@ -111,7 +113,8 @@ void CSetup::prepare_media(stringx& command_line) {
   cleanup_.add_folder(s.temp_folder);
   if (s.is_clone) cleanup_.self_delete = true;
 
-  if (is_packaged(s.launcher_path)) {
+  packaged_ = is_packaged(s.launcher_path);
+  if (packaged_) {
     int extracted = extract_package(s, cleanup_, command_line);
     if (s.extract_all) {
       cleanup_.keep_files = true;
@@ -129,7 +132,10 @@ void CSetup::prepare_media(stringx& command_line) {
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
   stringx ini_path = s.no_engine ? join(s.source_folder, L"setup.ini") : join(s.temp_folder, L"setup.ini");
-  return load_package_settings(s, command_line, ini_path, lk::is_admin());
+  if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
+  find_installed_instances(s);
+  choose_language(s, 0);
+  return true;
 }
 
 int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
@@ -159,7 +165,7 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 bool CSetup::take_single_instance_mutex() {
   instance_mutex_ = CreateMutexW(nullptr, FALSE, settings_->product_code.c_str());
   if (!instance_mutex_ || WaitForSingleObject(instance_mutex_, 0) != WAIT_TIMEOUT) return true;
-  message_box(*settings_, nullptr, kAnotherInstanceText, MB_ICONINFORMATION, IDOK, 0);
+  message_box(*settings_, nullptr, text_or(2010, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
   CloseHandle(instance_mutex_);
   instance_mutex_ = nullptr;
   return false;
@@ -179,7 +185,12 @@ void CSetup::load_engine() {
   if (engine_module_) FreeLibrary(engine_module_);
   engine_module_ = module;
   if (!engine_module_) check_result(result::engine_typelib, 244);
-  credentials_ = read_source_credentials(s.engine_path);
+  source_credentials c = read_source_credentials(s.engine_path);
+  credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
+  events_.reset(new transfer_events(s, *this, &cleanup_));
+  engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_, error_text_override_,
+                                                         credentials_, init_dialog_window_, *events_,
+                                                         [](unsigned id) { return load_string(id); }}));
 }
 
 std::int32_t CSetup::run_stages() {
@@ -188,10 +199,12 @@ std::int32_t CSetup::run_stages() {
 
 int CSetup::failure_path(std::int32_t code) {
   if (code == failure::no_rights) {
-    if (settings_) message_box(*settings_, init_dialog_window_, L"", MB_ICONERROR, IDOK, 0);
+    if (settings_) message_box(*settings_, init_dialog_window_, load_string(2009), MB_ICONERROR, IDOK, 0);
   } else if (code != failure::cancelled) {
     show_error(false);
   }
+  if (engine_host_ && engine_host_->has_support_component()) engine_host_->stop_engine();
+  if (engine_host_ && engine_host_->has_engine_control()) engine_host_->notify_engine();
   return code == failure::cancelled ? code : result_code_;
 }
 
@@ -220,8 +233,14 @@ void CSetup::show_error(bool message_only) {
 void CSetup::set_init_progress(int position) {
   if (position <= progress_position_) return;
   progress_position_ = position;
+  send_progress(position);
+}
+
+void CSetup::send_progress(int position) {
   if (init_dialog_window_) SendDlgItemMessageW(init_dialog_window_, 301, PBM_SETPOS, WPARAM(position), 0);
 }
+
+stringx CSetup::product_text() { return settings_ ? settings_->product_name : stringx(); }
 
 bool CSetup::cancel_requested() { return ui::cancel_requested(); }
 

@@ -8,12 +8,16 @@
 #include <memory>
 
 #include "foundation/cleanup_list.h"
+#include "launcher/engine_hosting.h"
 #include "launcher/media_preparation.h"
 #include "launcher/recovery.h"
 #include "launcher/setup_settings.h"
+#include "launcher/transfer_events.h"
 #include "prerequisites/prereq_mgr_callback.h"
 
-class CSetup : public CSetupPrereqMgrCallback {
+// The engine's transfer events are answered by a member object
+// (transfer_events), which reports back through engine_progress_sink.
+class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
  public:
   explicit CSetup(lk::cleanup_list& cleanup);
   ~CSetup() override;
@@ -30,6 +34,13 @@ class CSetup : public CSetupPrereqMgrCallback {
 
   CSetupSettings& settings() { return *settings_; }
   std::int32_t result_code() const { return result_code_; }
+  std::int32_t& result_code_ref() { return result_code_; }
+  // The engine steps; exists from the engine library's load to the run's end.
+  engine_host& engine() { return *engine_host_; }
+  // The window handed to the engine (the wizard frame; none yet).
+  HWND wizard_window() { return nullptr; }
+  // Main stage 8 for an internet source.
+  std::int32_t fetch_internet_files() { return ::fetch_internet_files(*settings_, cleanup_, errors_); }
   const error_record& errors() const { return errors_; }
   const stringx& error_info() const { return error_info_; }
 
@@ -62,8 +73,18 @@ class CSetup : public CSetupPrereqMgrCallback {
   bool msi_may_run_now() override { return true; }
   void restart_command_line(stringx& result, const stringx& command_line) override;
 
+  // engine_progress_sink
+  bool init_dialog_exists() override { return init_dialog_window_ != nullptr; }
+  HWND dialog_window() override { return init_dialog_window_; }
+  int progress_position() override { return progress_position_; }
+  void send_progress(int position) override;
+  void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override {}
+  void report_transfer_rate(ULONG) override {}
+  stringx product_text() override;
+
  private:
   // Run steps, in their order.
+  int run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line);
   void prepare_media(stringx& command_line);
   bool read_settings(stringx& command_line);
   int relaunch_from_temp(const stringx& command_line);
@@ -80,6 +101,7 @@ class CSetup : public CSetupPrereqMgrCallback {
   error_record errors_;
   stringx error_source_file_;
   bool is_privileged_ = false;
+  bool packaged_ = false;  // the launcher carries its package appended
   HINSTANCE instance_handle_ = nullptr;
   HWND init_dialog_window_ = nullptr;
   std::int32_t result_code_ = 0;
@@ -88,7 +110,10 @@ class CSetup : public CSetupPrereqMgrCallback {
   int engine_state_ = 3;
   stringx error_info_;
   stringx error_text_override_;
-  source_credentials credentials_;
+  engine_credentials credentials_;
   HMODULE engine_module_ = nullptr;
   HANDLE instance_mutex_ = nullptr;
+  // Declared in this order: the events outlive the engine that calls them.
+  std::unique_ptr<transfer_events> events_;
+  std::unique_ptr<engine_host> engine_host_;
 };

@@ -5,6 +5,7 @@
 
 #include "foundation/version_info.h"
 #include "foundation/windows_version.h"
+#include "ui/string_table.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ stringx compose_error_info(const error_report_input& in) {
 }
 
 stringx setup_title(const CSetupSettings& s) {
-  stringx title = s.product_name.empty() ? stringx(L"Larkspan Wizard")
-                                          : stringx::formatted(L"%s - Larkspan Wizard", s.product_name.c_str());
+  stringx title = s.product_name.empty() ? load_string(s, 1815) : load_string_format(s, 1887, s.product_name.c_str());
   if (title.find(L"Larkspan") < 0) title += L" Larkspan Wizard";
   return title;
 }

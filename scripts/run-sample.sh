@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds setup.exe and runs it on the bundled sample package in a Wine prefix
-# of its own (build/prefix-sample). Arguments go to setup.exe, for example /s.
+# Builds setup.exe, the reference engine and the package tool, builds the
+# sample package from its description (samples/basic) and runs setup.exe on
+# it in a Wine prefix of its own (build/prefix-sample). Arguments go to
+# setup.exe, for example /s.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 lk_build_windows >/dev/null
 work="$LK_BUILD/sample-run"
 rm -rf "$work"; mkdir -p "$work"
-cp -a "$LK_ROOT/samples/basic/." "$work/"
-cp "$LK_BUILD/win/bin/setup.exe" "$work/setup.exe"
+[ -f "$LK_BUILD/host/CMakeCache.txt" ] || CC=clang CXX=clang++ cmake -S "$LK_ROOT" -B "$LK_BUILD/host" -DLK_HOST_BUILD=ON >/dev/null
+cmake --build "$LK_BUILD/host" --target lkpack >/dev/null
+"$LK_BUILD/host/tools/lkpack" build-package "$LK_ROOT/samples/basic" "$work" \
+  --engine "$LK_BUILD/win/engine/LKSetup/LKSetup.dll" --launcher "$LK_BUILD/win/bin/setup.exe" >/dev/null
 [ -n "${DISPLAY:-}" ] || { lk_start_xvfb; trap 'kill $LK_XVFB_PID 2>/dev/null' EXIT; }
 lk_start_prefix "$LK_BUILD/prefix-sample"
 result="$work/lkrun-result.txt"

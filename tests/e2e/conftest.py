@@ -8,6 +8,7 @@ import pytest
 
 sys.path.insert(0, str(Path(__file__).parent))
 import winenv  # noqa: E402
+import packages  # noqa: E402
 
 
 @pytest.fixture(scope="session", autouse=True)
@@ -85,3 +86,13 @@ def http_server(tmp_path):
                            str(files), "--lifetime", "120"], capture_output=True, text=True, check=True).stdout.strip()
     yield f"http://127.0.0.1:{port}", files
     subprocess.run(["/usr/bin/python3", str(script), "--stop", "--state-dir", str(state)], capture_output=True)
+
+
+@pytest.fixture
+def engine_package(tmp_path):
+    """A builder of package folders from samples/basic (packages.build_package),
+    with the launcher and the reference engine; call it with the engine's test
+    directives, e.g. engine_package(faults="item.44:5", call_log=tmp_path / "calls.log")."""
+    def build(**kw):
+        return packages.build_package(tmp_path / "built-package", **kw)
+    return build

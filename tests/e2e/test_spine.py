@@ -96,7 +96,7 @@ def wait_for(condition, seconds=20):
 
 
 @pytest.fixture
-def engine_package(package):
+def standin_package(package):
     """The sample package with the stand-in engine beside the launcher."""
     (package / "LKSetup.dll").write_bytes(ENGINE.read_bytes())
     return package
@@ -110,11 +110,11 @@ def engine_package(package):
     # Already present anywhere, even inside another word: nothing is added.
     ("-xno_selfdeleterx", ""),
 ])
-def test_copy_runs_from_a_new_guid_folder_with_the_relaunch_options(prefix, engine_package, tmp_path, extra,
+def test_copy_runs_from_a_new_guid_folder_with_the_relaunch_options(prefix, standin_package, tmp_path, extra,
                                                                     appended):
     report = tmp_path / "report.txt"
     user = f"/s {extra} /lkengine_report:{win(report)} /lkengine_exit:0".replace("  ", " ")
-    res = prefix.run(engine_package / "setup.exe", user + (" -clone_wait" if extra == "-runfromtemp" else ""),
+    res = prefix.run(standin_package / "setup.exe", user + (" -clone_wait" if extra == "-runfromtemp" else ""),
                      silent=True)
     assert res.exit_code == 0, res
     assert res.processes == 2, "the launcher and its copy"
@@ -123,7 +123,7 @@ def test_copy_runs_from_a_new_guid_folder_with_the_relaunch_options(prefix, engi
     folder = re.fullmatch(re.escape(temp) + r"\\(" + GUID_FOLDER + r")\\LKSetup\.dll", r["module"], re.I)
     assert folder, r["module"]
     copy = f"{temp}\\{folder.group(1)}"
-    pkg = win(engine_package)
+    pkg = win(standin_package)
     user_line = user + (" -clone_wait" if extra == "-runfromtemp" else "")
     assert r["command"] == (f'"{copy}\\setup.exe" {user_line}{appended} -media_path:"{pkg}\\" '
                             f'-tempdisk1folder:"{copy}\\" -LK_OriginalLauncher:"{pkg}\\setup.exe"')
@@ -136,8 +136,8 @@ def test_copy_runs_from_a_new_guid_folder_with_the_relaunch_options(prefix, engi
     ("-runfromtemp -clone_wait /lkengine_exit:3010", 3010),
     ("-runfromtemp /lkengine_exit:3010", 0),
 ])
-def test_first_launcher_returns_the_exit_code_of_its_copy(prefix, engine_package, args, expected):
-    res = prefix.run(engine_package / "setup.exe", "/s " + args, silent=True)
+def test_first_launcher_returns_the_exit_code_of_its_copy(prefix, standin_package, args, expected):
+    res = prefix.run(standin_package / "setup.exe", "/s " + args, silent=True)
     assert res.exit_code == expected, res
     if "runfromtemp" not in args:
         assert temp_entries(prefix) == [], "the first launcher removed the folder"
@@ -163,12 +163,12 @@ def test_no_deleter_keeps_the_temporary_folder(prefix, package):
     assert prefix.pending_file_renames() == []
 
 
-def test_runfromtemp_returns_at_once_and_the_copy_deletes_itself_at_restart(prefix, engine_package, tmp_path):
+def test_runfromtemp_returns_at_once_and_the_copy_deletes_itself_at_restart(prefix, standin_package, tmp_path):
     release, report = tmp_path / "release", tmp_path / "report.txt"
     prefix.start()
     # Started by wine directly: it returns when the first launcher ends, and
     # the copy holds on in its engine load until the test releases it.
-    first = subprocess.run(["wine", str(engine_package / "setup.exe"), "/s", "-runfromtemp",
+    first = subprocess.run(["wine", str(standin_package / "setup.exe"), "/s", "-runfromtemp",
                             f"/lkengine_report:{win(report)}", f"/lkengine_waitfor:{win(release)}"],
                            env=prefix.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=25)
@@ -251,22 +251,22 @@ def test_signed_launcher_without_payload_is_not_packaged(prefix, package, tmp_pa
 
 # Single-instance guard ---------------------------------------------------------
 
-def test_second_launcher_for_the_same_product_gives_way(prefix, engine_package, tmp_path):
+def test_second_launcher_for_the_same_product_gives_way(prefix, standin_package, tmp_path):
     held, release = tmp_path / "held", tmp_path / "release"
     first = {}
     runner = threading.Thread(target=lambda: first.update(res=prefix.run(
-        engine_package / "setup.exe", f"/s /lkengine_signal:{win(held)} /lkengine_waitfor:{win(release)} "
+        standin_package / "setup.exe", f"/s /lkengine_signal:{win(held)} /lkengine_waitfor:{win(release)} "
         "/lkengine_exit:0", silent=True)))
     runner.start()
     try:
         assert wait_for(held.exists), "the first launcher's copy holds the mutex"
         # Were the guard passed, the stand-in engine would end the run with 9.
-        second = prefix.run(engine_package / "setup.exe", "/s /lkengine_exit:9", silent=True)
+        second = prefix.run(standin_package / "setup.exe", "/s /lkengine_exit:9", silent=True)
         assert second.exit_code == 0, second
 
         shown = {}
         gui_runner = threading.Thread(target=lambda: shown.update(res=prefix.run(
-            engine_package / "setup.exe", "/lkengine_exit:9", timeout=30)))
+            standin_package / "setup.exe", "/lkengine_exit:9", timeout=30)))
         gui_runner.start()
         title = "Larkspan Sample - Larkspan Wizard"
         winenv.gui(prefix, "wait", title, "15000")
@@ -424,9 +424,9 @@ def test_command_line_of_32_kb_reaches_the_copy(prefix, package):
     assert temp_entries(prefix) == []
 
 
-def test_unbalanced_quote_does_not_swallow_the_relaunch_options(prefix, engine_package, tmp_path):
+def test_unbalanced_quote_does_not_swallow_the_relaunch_options(prefix, standin_package, tmp_path):
     report = tmp_path / "report.txt"
-    res = prefix.run(engine_package / "setup.exe", f'/s /lkengine_report:{win(report)} /lkengine_exit:5 "-open',
+    res = prefix.run(standin_package / "setup.exe", f'/s /lkengine_report:{win(report)} /lkengine_exit:5 "-open',
                      silent=True, timeout=30)
     assert not res.timed_out
     assert res.exit_code == 5, res

@@ -67,6 +67,10 @@ TEST_F(PackageSettingsTest, SettingsTable) {
          return s.supported_languages == std::set<langid>{0x0407, 0x0409, 0x040C} && s.exact_match_all &&
                 s.rtl_languages == std::set<langid>{0x040D};
        }},
+      {"[Languages]\r\nSupported=0x0409,\r\nRTLLangs=,\r\n",
+       [](const CSetupSettings& s) {
+         return s.supported_languages == std::set<langid>{0x0409} && s.rtl_languages.empty();
+       }},
       {"[Languages]\r\nSupported= 0x0407,,garbage\r\nRequireExactLangMatch=0x0407\r\n",
        [](const CSetupSettings& s) {
          return s.supported_languages == std::set<langid>{0} && !s.exact_match_all &&

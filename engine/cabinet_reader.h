@@ -1,0 +1,26 @@
+// Extraction of named files from a Microsoft cabinet through the system's
+// cabinet library (FDI). Paths may hold any Unicode character: the library
+// only ever sees the engine's own handles.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lkengine {
+
+// Called after each piece written with its byte count; false stops the
+// extraction (the caller's cancel).
+typedef std::function<bool(ULONG)> bytes_written_fn;
+
+// Extracts every cabinet entry whose name (backslash-separated, compared
+// without case) is in `names` to target_folder\name, creating folders.
+// Fills `extracted` with the written paths. Returns S_OK; the HRESULT of
+// the failure; HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when a named file
+// is missing from the cabinet; 0x80042000 when on_bytes asked to stop.
+HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstring>& names,
+                        const std::wstring& target_folder, const bytes_written_fn& on_bytes,
+                        std::vector<std::wstring>* extracted);
+
+}  // namespace lkengine

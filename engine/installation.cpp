@@ -1,0 +1,182 @@
+// The engine's run: installs the header's files from the cabinet into the
+// install folder, reports the transfer through the launcher's events, and
+// registers the product under the uninstall key the launcher reads.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "engine/cabinet_reader.h"
+#include "engine/engine_objects.h"
+#include "engine/session.h"
+
+namespace lkengine {
+namespace {
+
+const HRESULT cancelled = HRESULT(0x80042000L);
+
+// "-sel_lang0407" in the engine's command line, else English.
+unsigned selected_language(const std::wstring& command_line) {
+  std::size_t at = command_line.find(L"-sel_lang");
+  if (at == std::wstring::npos) return 0x0409;
+  return unsigned(wcstoul(command_line.c_str() + at + 9, nullptr, 16));
+}
+
+bool from_internet(const std::wstring& command_line) {
+  return command_line.find(L" -internet") != std::wstring::npos;
+}
+
+class transfer_reporter {
+ public:
+  explicit transfer_reporter(DOvideTransferEvents3* events, bool internet)
+      : events_(events), internet_(internet), start_(GetTickCount()) {}
+
+  // False when the launcher asked to cancel.
+  bool bytes(ULONG count) {
+    if (!events_) return true;
+    HRESULT answer = events_->progress(count);
+    done_ += count;
+    if (internet_) {
+      DWORD elapsed = GetTickCount() - start_;
+      ULONG rate = ULONG(done_ * 1000 / (elapsed ? elapsed : 1));
+      events_->transfer_rate(rate ? rate : 1);
+    }
+    if (answer != S_OK) current_session().note(L"events.7.answer", {hex(DWORD(answer))});
+    return answer != cancelled;
+  }
+
+ private:
+  DOvideTransferEvents3* events_;
+  bool internet_;
+  DWORD start_;
+  unsigned long long done_ = 0;
+};
+
+// Asks the launcher about a temporary file of the engine and logs the answer.
+void offer_temporary_file(DOvideTransferEvents3* events, const std::wstring& path) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  BSTR name = SysAllocString(path.c_str());
+  LONG answer = -1;
+  HRESULT hr = events->file_request(name, &answer);
+  SysFreeString(name);
+  current_session().note(L"events.11", {path, hex(DWORD(hr)), dec(answer)});
+}
+
+void log_product_text(DOvideTransferEvents3* events) {
+  BSTR product = nullptr;
+  HRESULT hr = events->product_text(&product);
+  current_session().note(L"events.19", {hex(DWORD(hr)), product ? product : L""});
+  SysFreeString(product);
+}
+
+std::wstring braced(const std::wstring& code) {
+  if (code.empty()) return code;
+  std::wstring c = code;
+  if (c.front() != L'{') c = L"{" + c;
+  if (c.back() != L'}') c += L"}";
+  return c;
+}
+
+// The instance's uninstall key name: the instance given by the launcher,
+// the product code for the first instance, a new identifier for a further one.
+std::wstring instance_name(const session& s) {
+  if (!s.install_guid.empty()) return s.install_guid;
+  if (_wtoi(s.property(L"MULTI_INSTANCE_COUNT").c_str()) == 0) return braced(s.header.product_code);
+  GUID g;
+  CoCreateGuid(&g);
+  return guid_text(g);
+}
+
+bool all_users(const session& s) {
+  return !s.ini_path.empty() && GetPrivateProfileIntW(L"Startup", L"AllUsers", 0, s.ini_path.c_str()) != 0;
+}
+
+HRESULT set_value(HKEY key, const wchar_t* name, const std::wstring& value) {
+  LONG rc = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           DWORD((value.size() + 1) * sizeof(wchar_t)));
+  return rc == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(rc);
+}
+
+HRESULT write_file_list(const std::wstring& path, const std::vector<std::wstring>& files) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+  std::wstring text = L"\xFEFF";
+  for (const auto& p : files) text += p + L"\r\n";
+  DWORD written = 0;
+  BOOL ok = WriteFile(f, text.c_str(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(f);
+  return ok ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+}
+
+HRESULT register_product(session& s, const std::wstring& folder, unsigned language) {
+  std::wstring name = instance_name(s);
+  std::wstring key_path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
+  HKEY key = nullptr;
+  LONG rc = RegCreateKeyExW(all_users(s) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  wchar_t lang[16];
+  swprintf(lang, 16, L"-l0x%04x", language);
+  std::wstring launcher = s.header_folder + (s.launcher_file_name.empty() ? L"setup.exe" : s.launcher_file_name);
+  std::wstring log_file = folder + L"setup.ilg";
+  HRESULT hr = S_OK;
+  const struct { const wchar_t* value; std::wstring data; } values[] = {
+      {L"ProductGuid", braced(s.header.product_code)},
+      {L"DisplayName", s.header.product_name},
+      {L"DisplayVersion", s.header.version},
+      {L"InstallLocation", folder},
+      {L"UninstallString", L"\"" + launcher + L"\" " + lang},
+      {L"LogFile", log_file},
+  };
+  for (const auto& v : values)
+    if (SUCCEEDED(hr)) hr = set_value(key, v.value, v.data);
+  RegCloseKey(key);
+  s.note(L"registered", {name, all_users(s) ? L"HKLM" : L"HKCU"});
+  return hr;
+}
+
+HRESULT install(session& s, DOvideTransferEvents3* events) {
+  std::wstring folder = s.header.install_folder;
+  if (folder.empty()) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+  if (folder.back() != L'\\') folder += L'\\';
+  int rc = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) return HRESULT_FROM_WIN32(rc);
+
+  transfer_reporter reporter(events, from_internet(s.command_line));
+  std::vector<std::wstring> installed;
+  if (!s.header.files.empty()) {
+    HRESULT hr = extract_cabinet(s.header.cabinet, s.header.files, folder,
+                                 [&](ULONG n) { return reporter.bytes(n); }, &installed);
+    s.note(L"extracted", {dec(long(installed.size())), hex(DWORD(hr))});
+    if (FAILED(hr)) return hr;
+  }
+  for (ULONG size : s.test.transfer_events)
+    if (!reporter.bytes(size)) return cancelled;
+
+  if (events) {
+    offer_temporary_file(events, s.support_dir + L"engine.tmp");
+    log_product_text(events);
+  }
+  if (HRESULT hr = write_file_list(folder + L"setup.ilg", installed)) return hr;
+  return register_product(s, folder, selected_language(s.command_line));
+}
+
+}  // namespace
+
+HRESULT run_installation(IUnknown* events_unknown) {
+  session& s = current_session();
+  if (!s.header_open) return E_UNEXPECTED;
+  DOvideTransferEvents3* events = nullptr;
+  if (events_unknown)
+    events_unknown->QueryInterface(engine_abi::iid_transfer_events3, reinterpret_cast<void**>(&events));
+  HRESULT hr = install(s, events);
+  if (events) events->Release();
+  s.outcome = hr;
+  s.note(L"run.end", {hex(DWORD(hr))});
+  return hr;
+}
+
+}  // namespace lkengine

@@ -1,0 +1,261 @@
+// lkpack build-package: a package folder from a description folder. The
+// description's package.ini names the product, the install folder and the
+// files to install; the tool writes data1.hdr, packs the files into data1.cab
+// with gcab, and copies setup.ini, the string files, the engine and the launcher.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/lkpack/command.h"
+#include "tools/lkpack/payload_writer.h"
+
+namespace lkpack {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char usage[] =
+    "DESCRIPTION OUTPUT [--engine LKSetup.dll] [--launcher setup.exe] [--set SECTION.KEY=VALUE]...\n"
+    "      Builds a package folder. DESCRIPTION holds package.ini ([Package] ProductName, ProductCode,\n"
+    "      Version, InstallFolder, optional SupportSize; [Files] INSTALLED\\PATH=SOURCE relative to\n"
+    "      DESCRIPTION; an optional [Test] section is copied into the header as it is), setup.ini and\n"
+    "      the string files 0x????.ini. Writes data1.hdr, data1.cab (gcab must be on the PATH),\n"
+    "      layout.bin and setup.inx. --set overrides or adds one value of package.ini.";
+
+// An INI file as ordered sections of ordered key/value pairs.
+struct ini_section {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> values;
+};
+
+std::string trimmed(std::string s) {
+  const char* blanks = " \t\r\n";
+  s.erase(0, s.find_first_not_of(blanks));
+  std::size_t end = s.find_last_not_of(blanks);
+  s.erase(end == std::string::npos ? 0 : end + 1);
+  return s;
+}
+
+bool read_ini(const fs::path& p, std::vector<ini_section>* out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  std::string line;
+  bool first = true;
+  while (std::getline(f, line)) {
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    first = false;
+    line = trimmed(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[' && line.back() == ']') {
+      out->push_back({line.substr(1, line.size() - 2), {}});
+      continue;
+    }
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos || out->empty()) continue;
+    out->back().values.push_back({trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1))});
+  }
+  return true;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+ini_section* section(std::vector<ini_section>& ini, const std::string& name) {
+  for (auto& s : ini)
+    if (same_name(s.name, name)) return &s;
+  ini.push_back({name, {}});
+  return &ini.back();
+}
+
+std::string value(std::vector<ini_section>& ini, const std::string& sec, const std::string& key) {
+  for (auto& kv : section(ini, sec)->values)
+    if (same_name(kv.first, key)) return kv.second;
+  return "";
+}
+
+void set_value(std::vector<ini_section>& ini, const std::string& sec, const std::string& key, const std::string& v) {
+  ini_section* s = section(ini, sec);
+  for (auto& kv : s->values)
+    if (same_name(kv.first, key)) {
+      kv.second = v;
+      return;
+    }
+  s->values.push_back({key, v});
+}
+
+// Writes text as UTF-16 LE with a byte order mark (the engine reads it with
+// the system's profile functions, which take that form for any language).
+bool write_utf16(const fs::path& p, const std::string& utf8) {
+  std::ofstream f(p, std::ios::binary);
+  std::u16string text = u"\xFEFF" + utf8_to_utf16(utf8);
+  for (char16_t c : text) {
+    f.put(char(c & 0xFF));
+    f.put(char(c >> 8));
+  }
+  return bool(f);
+}
+
+// A path for the shell that runs gcab.
+std::string quoted(const fs::path& p) {
+  std::string s = p.u8string();
+  std::string q = "\"";
+  for (char c : s) {
+#ifndef _WIN32
+    if (c == '"' || c == '\\' || c == '$' || c == '`') q += '\\';
+#endif
+    q += c;
+  }
+  return q + "\"";
+}
+
+bool copy_into(const fs::path& from, const fs::path& folder) {
+  std::error_code ec;
+  fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing, ec);
+  if (ec) std::fprintf(stderr, "lkpack build-package: cannot copy %s: %s\n", from.u8string().c_str(), ec.message().c_str());
+  return !ec;
+}
+
+struct file_entry {
+  std::string installed;  // backslash-separated path below the install folder
+  fs::path source;
+};
+
+// Packs the files under their installed paths: they are staged in a
+// folder of their own and gcab runs there, so the cabinet keeps relative names.
+bool make_cabinet(const std::vector<file_entry>& files, const fs::path& cabinet) {
+  fs::path staging = cabinet.parent_path() / ".lkpack-staging";
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+  std::string names;
+  for (const auto& f : files) {
+    std::string relative = f.installed;
+    for (auto& c : relative)
+      if (c == '\\') c = '/';
+    fs::path target = staging / fs::u8path(relative);
+    fs::create_directories(target.parent_path(), ec);
+    fs::copy_file(f.source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "lkpack build-package: cannot read %s\n", f.source.u8string().c_str());
+      return false;
+    }
+    names += " " + quoted(fs::u8path(relative));
+  }
+  if (files.empty()) {
+    std::ofstream(staging / "lkpack.empty").put('\n');
+    names = " lkpack.empty";
+  }
+  std::string command = "cd " + quoted(staging) + " && gcab -c -z " + quoted(fs::absolute(cabinet)) + names;
+  int rc = std::system(command.c_str());
+  fs::remove_all(staging, ec);
+  if (rc != 0) std::fprintf(stderr, "lkpack build-package: gcab failed (%d)\n", rc);
+  return rc == 0;
+}
+
+std::string header_text(std::vector<ini_section>& ini, const std::vector<file_entry>& files) {
+  std::string out = "[Package]\r\n";
+  for (const char* key : {"ProductName", "ProductCode", "Version", "InstallFolder", "SupportSize"})
+    out += std::string(key) + "=" + value(ini, "Package", key) + "\r\n";
+  out += "[Files]\r\nCount=" + std::to_string(files.size()) + "\r\n";
+  for (std::size_t i = 0; i < files.size(); ++i) out += "File" + std::to_string(i + 1) + "=" + files[i].installed + "\r\n";
+  out += "[Test]\r\n";
+  for (const auto& kv : section(ini, "Test")->values) out += kv.first + "=" + kv.second + "\r\n";
+  return out;
+}
+
+// layout.bin and setup.inx are the engine's own files; the reference
+// engine reads neither, so they carry only a signature and the file names.
+bool write_layout(const fs::path& output, const std::vector<file_entry>& files) {
+  std::ofstream layout(output / "layout.bin", std::ios::binary);
+  layout << "LKLAYOUT1" << '\0' << files.size() << '\0';
+  for (const auto& f : files) layout << f.installed << '\0';
+  std::ofstream inx(output / "setup.inx", std::ios::binary);
+  inx << "LKINX1" << '\0';
+  return bool(layout) && bool(inx);
+}
+
+int run(const std::vector<std::string>& args) {
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: lkpack build-package %s\n", usage);
+    return 2;
+  }
+  const fs::path description = fs::u8path(args[0]);
+  const fs::path output = fs::u8path(args[1]);
+  fs::path engine, launcher;
+  std::vector<ini_section> ini;
+  if (!read_ini(description / "package.ini", &ini)) {
+    std::fprintf(stderr, "lkpack build-package: cannot read %s\n", (description / "package.ini").u8string().c_str());
+    return 1;
+  }
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool has_value = i + 1 < args.size();
+    if (a == "--engine" && has_value) engine = fs::u8path(args[++i]);
+    else if (a == "--launcher" && has_value) launcher = fs::u8path(args[++i]);
+    else if (a == "--set" && has_value) {
+      const std::string& spec = args[++i];
+      std::size_t dot = spec.find('.'), eq = spec.find('=');
+      if (dot == std::string::npos || eq == std::string::npos || dot > eq) {
+        std::fprintf(stderr, "lkpack build-package: bad --set '%s'\n", spec.c_str());
+        return 2;
+      }
+      set_value(ini, spec.substr(0, dot), spec.substr(dot + 1, eq - dot - 1), spec.substr(eq + 1));
+    } else {
+      std::fprintf(stderr, "lkpack build-package: unknown argument '%s'\n", a.c_str());
+      return 2;
+    }
+  }
+  if (value(ini, "Package", "ProductCode").empty() || value(ini, "Package", "InstallFolder").empty()) {
+    std::fprintf(stderr, "lkpack build-package: [Package] needs ProductCode and InstallFolder\n");
+    return 1;
+  }
+
+  std::vector<file_entry> files;
+  unsigned long long total = 0;
+  for (const auto& kv : section(ini, "Files")->values) {
+    file_entry f{kv.first, description / fs::u8path(kv.second)};
+    std::error_code ec;
+    auto size = fs::file_size(f.source, ec);
+    if (ec) {
+      std::fprintf(stderr, "lkpack build-package: cannot read %s\n", f.source.u8string().c_str());
+      return 1;
+    }
+    total += size;
+    files.push_back(f);
+  }
+  // The support folder holds what the engine unpacks; by default as much as the files.
+  if (value(ini, "Package", "SupportSize").empty()) set_value(ini, "Package", "SupportSize", std::to_string(total));
+
+  std::error_code ec;
+  fs::create_directories(output, ec);
+  if (ec) {
+    std::fprintf(stderr, "lkpack build-package: cannot create %s\n", output.u8string().c_str());
+    return 1;
+  }
+  bool ok = write_utf16(output / "data1.hdr", header_text(ini, files)) && make_cabinet(files, output / "data1.cab") &&
+            write_layout(output, files) && copy_into(description / "setup.ini", output);
+  for (const auto& entry : fs::directory_iterator(description, ec)) {
+    std::string name = entry.path().filename().u8string();
+    bool string_file = name.size() == 10 && same_name(name.substr(0, 2), "0x") && same_name(name.substr(6), ".ini");
+    bool picture = same_name(name, "setup.bmp") || same_name(name, "setup.gif");
+    if (ok && (string_file || picture)) ok = copy_into(entry.path(), output);
+  }
+  if (ok && !engine.empty()) ok = copy_into(engine, output);
+  if (ok && !launcher.empty()) ok = copy_into(launcher, output);
+  if (!ok) return 1;
+  std::printf("%s: %zu files, %llu bytes\n", output.u8string().c_str(), files.size(), total);
+  return 0;
+}
+
+command_registration registered("build-package", usage, run);
+
+}  // namespace
+}  // namespace lkpack
