@@ -20,6 +20,8 @@ Routes (query parameters are optional):
       Authorization header carries that user (any user with any_user=1)
       and password
   /file/<name>          a file of --files, with Range support
+  /pkg/<id>/<name>      the same file, recorded for id as "get: <name>" (a
+      package folder on the web, whose file names the client appends)
   /log/<id>             the lines recorded for id ("range: ..." / "user: ...")
   /stats                "connections: N" (all connections so far)
 """
@@ -101,6 +103,9 @@ class Handler(BaseHTTPRequestHandler):
                 self.serve_auth(query.get("user", ""), query.get("password", ""), query)
             elif parts[:1] == ["file"] and len(parts) == 2 and self.files_dir:
                 self.serve_file(parts[1], query)
+            elif parts[:1] == ["pkg"] and len(parts) == 3 and self.files_dir:
+                record(parts[1], "get: " + parts[2])
+                self.serve_file(parts[2], query)
             elif parts[:1] == ["log"] and len(parts) == 2:
                 with _lock:
                     lines = list(_logs.get(parts[1], []))
