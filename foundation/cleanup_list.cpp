@@ -73,6 +73,9 @@ void cleanup_list::run() {
     }
     if (self_delete) self_delete_at_restart(true);
   }
+  // Worked off once: a second run (the destructor's after an explicit one)
+  // must not schedule the deletion again.
+  self_delete = false;
   files_.clear();
   folders_.clear();
 }

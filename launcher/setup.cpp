@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "foundation/inifile.h"
 #include "foundation/os_error.h"
 #include "foundation/process_launch.h"
@@ -149,6 +151,10 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   bool clone_wait_given = s.clone_wait;
   s.clone_wait = !(s.run_from_temp && !clone_wait_given);
   stringx command_line = untouched_command_line;
+  // An unclosed quote would make every option appended below part of the
+  // user's last word: the copy would not know it is the copy and relaunch
+  // itself again, without end. Closing it keeps the user's word as it was.
+  if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
   if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
 
   stringx copy_path = join(s.temp_folder, s.launcher_path.path_file_name().c_str());

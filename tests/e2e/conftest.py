@@ -64,6 +64,30 @@ def package(tmp_path) -> Path:
     return pkg
 
 
+@pytest.fixture(scope="session")
+def lkpack():
+    """The native package tool, built (or brought up to date) in the host build."""
+    script = ('source "$0/scripts/env.sh" && mkdir -p "$LK_BUILD" && '
+              '{ [ -f "$LK_BUILD/host/CMakeCache.txt" ] || '
+              'CC=clang CXX=clang++ cmake -S "$LK_ROOT" -B "$LK_BUILD/host" -DLK_HOST_BUILD=ON >/dev/null; } && '
+              'cmake --build "$LK_BUILD/host" --target lkpack >/dev/null')
+    subprocess.run(["bash", "-c", script, str(winenv.ROOT)], check=True)
+    return winenv.BUILD / "host" / "tools" / "lkpack"
+
+
+@pytest.fixture
+def http_server(tmp_path):
+    """The loopback test server over a folder of files; yields (base URL, folder)."""
+    state, files = tmp_path / "http-state", tmp_path / "http-files"
+    state.mkdir()
+    files.mkdir()
+    script = winenv.ROOT / "tests" / "servers" / "http_server.py"
+    port = subprocess.run(["/usr/bin/python3", str(script), "--start", "--state-dir", str(state), "--files",
+                           str(files), "--lifetime", "120"], capture_output=True, text=True, check=True).stdout.strip()
+    yield f"http://127.0.0.1:{port}", files
+    subprocess.run(["/usr/bin/python3", str(script), "--stop", "--state-dir", str(state)], capture_output=True)
+
+
 @pytest.fixture
 def engine_package(tmp_path):
     """A builder of package folders from samples/basic (packages.build_package),

@@ -44,12 +44,6 @@ def reg_key_exists32(prefix, key: str) -> bool:
     return prefix.wine("reg", "query", key, "/reg:32", check=False).returncode == 0
 
 
-def linux_path(prefix, windows_path: str) -> Path:
-    """The Linux file behind a C: path of the prefix."""
-    assert windows_path[:3].upper() == "C:\\", windows_path
-    return prefix.drive_c.joinpath(*[p for p in windows_path[3:].split("\\") if p])
-
-
 def private_temp_folders(temp: Path):
     """The launcher's private folders ({GUID}) in the user's temporary folder;
     the engine's support folder, named by the product code, is not one."""
@@ -120,13 +114,6 @@ def call_names(log):
 
 def first_call(log, name):
     return next((entry for entry in log if entry[0] == name), None)
-
-
-def user_temp(prefix) -> Path:
-    """The Linux folder behind the prefix user's %TEMP%, where the launcher
-    makes its private folder and the engine its support folder."""
-    out = prefix.wine("cmd", "/c", "echo", "%TEMP%").stdout.decode("utf-8", "replace").strip()
-    return linux_path(prefix, out)
 
 
 def add_startup_values(package: Path, **values):

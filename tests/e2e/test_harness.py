@@ -25,3 +25,21 @@ def test_prefix_registry_round_trip(prefix):
     prefix.reg_add(r"HKCU\Software\LarkspanTest", "Value", "REG_SZ", "hello")
     assert prefix.reg_query(r"HKCU\Software\LarkspanTest", "Value") == "hello"
     assert prefix.reg_query(r"HKCU\Software\LarkspanTest", "Missing") is None
+
+
+def test_gui_driver_and_screenshot(prefix, output_dir):
+    # A window shown by a child is found by its title and its screen captured.
+    import subprocess
+    child = subprocess.Popen(["wine", str(winenv.LKCHILD), "/window:8000"], env=prefix.env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = winenv.gui(prefix, "wait", "lkchild window", "6000")
+        assert "lkchild window" in found, found
+        listing = winenv.gui(prefix, "list")
+        assert any(line.startswith("window\t") and "lkchild window" in line for line in listing.splitlines())
+        shot = winenv.screenshot(output_dir, "lkchild-window")
+        assert shot.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
+        winenv.gui(prefix, "close", "lkchild window")
+    finally:
+        child.kill()
+        child.wait()

@@ -36,7 +36,7 @@ def property_set(log, name):
 
 
 def installed_file(prefix, folder_windows):
-    return ih.linux_path(prefix, folder_windows) / "readme.txt"
+    return prefix.to_linux(folder_windows) / "readme.txt"
 
 
 # --- a silent installation and the run after it ------------------------------
@@ -45,7 +45,7 @@ def installed_file(prefix, folder_windows):
 def test_silent_install_then_second_run_finds_the_instance(prefix, engine_package, call_log, all_users):
     pkg = engine_package(transfer_events=(4096, 8192))
     ih.add_startup_values(pkg, AllUsers=int(all_users))
-    temp = ih.user_temp(prefix)
+    temp = prefix.user_temp()
     before = ih.private_temp_folders(temp)
 
     res = prefix.run(pkg / "setup.exe", "/s", silent=True)
@@ -91,17 +91,17 @@ def deliver_web(prefix, pkg, tmp_path):
     stub.mkdir()
     shutil.copy(pkg / "setup.exe", stub / "setup.exe")
     with ih.http_server(pkg, tmp_path / "server") as port:
-        res = prefix.run(stub / "setup.exe", f"/s -installfromweb:http://127.0.0.1:{port}/file", silent=True)
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/log/files") as answer:
-            requests = answer.read().decode().split()
-    return res, [r for r in requests if r != "get:"]
+        res = prefix.run(stub / "setup.exe", f"/s -installfromweb:http://127.0.0.1:{port}/pkg/web", silent=True)
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/log/web") as answer:
+            requests = answer.read().decode().splitlines()
+    return res, [r.replace("get: ", "", 1) for r in requests if r.startswith("get: ")]
 
 
 @pytest.mark.parametrize("deliver", [deliver_folder, deliver_packaged, deliver_web], ids=["folder", "packaged", "web"])
 def test_each_delivery_installs_and_returns_the_engine_result(prefix, engine_package, call_log, tmp_path, deliver):
     folder = "C:\\Larkspan\\Delivered"
     pkg = engine_package(pending_reboot=True, install_folder=folder)
-    temp = ih.user_temp(prefix)
+    temp = prefix.user_temp()
     before = ih.private_temp_folders(temp)
 
     res, requests = deliver(prefix, pkg, tmp_path)
@@ -200,7 +200,7 @@ def test_support_folder_space_one_kb_short_fails_and_equal_passes(prefix, engine
     if quiet is None:
         pytest.skip("no tmpfs at /dev/shm to hold the free space still")
     try:
-        support = ih.user_temp(prefix) / ih.PRODUCT_CODE
+        support = prefix.user_temp() / ih.PRODUCT_CODE
         support.symlink_to(quiet, target_is_directory=True)
         trace = lkpack_trace.switch_on(prefix, tmp_path / "trace.bin")
         for _ in range(5):
@@ -241,8 +241,8 @@ class TraceSwitch:
 
 
 @pytest.fixture
-def lkpack_trace():
-    return TraceSwitch(packages.build_lkpack())
+def lkpack_trace(lkpack):
+    return TraceSwitch(lkpack)
 
 
 # --- resuming after a restart --------------------------------------------------

@@ -99,11 +99,20 @@ class WinePrefix:
         return self.path / "drive_c"
 
     def user_temp(self) -> Path:
-        users = self.drive_c / "users"
-        for user in users.iterdir():
-            if user.name not in ("Public",) and (user / "AppData").exists():
-                return user / "AppData" / "Local" / "Temp"
+        """The folder that GetTempPath gives the prefix's user (Wine 8 keeps
+        it in the profile itself, older prefixes under AppData)."""
+        for user in (self.drive_c / "users").iterdir():
+            if user.name == "Public" or not (user / "AppData").exists():
+                continue
+            return user / "Temp" if (user / "Temp").is_dir() else user / "AppData" / "Local" / "Temp"
         raise RuntimeError("no user profile in prefix")
+
+    def to_linux(self, windows_path: str) -> Path:
+        """The file behind a C: or Z: path of this prefix."""
+        drive, _, rest = windows_path.partition(":")
+        parts = [p for p in rest.split("\\") if p]
+        base = self.drive_c if drive.upper() == "C" else Path("/")
+        return base.joinpath(*parts)
 
     # Running programs ----------------------------------------------------
     def run(self, exe, args: str = "", timeout: float = 60, cwd=None, silent: bool = False) -> RunResult:
@@ -158,6 +167,27 @@ class WinePrefix:
             if len(parts) >= 2 and parts[0].lower() == name.lower():
                 return parts[2] if len(parts) == 3 else ""
         return None
+
+    def pending_file_renames(self) -> list:
+        """PendingFileRenameOperations as Windows paths: each entry's source
+        (the "\\??\\" prefix removed) and its target ("" for a deletion)."""
+        proc = self.wine("reg", "query", r"HKLM\System\CurrentControlSet\Control\Session Manager", "/v",
+                         "PendingFileRenameOperations", check=False)
+        if proc.returncode != 0:
+            return []
+        for line in proc.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0] == "PendingFileRenameOperations":
+                items = (parts[2] if len(parts) == 3 else "").split("\\0")
+                items = [i[4:] if i.startswith("\\??\\") else i for i in items]
+                return list(zip(items[0::2], items[1::2]))
+        return []
+
+    def restart(self):
+        """A restart of the prefix: RunOnce and the pending file renames."""
+        self.start()
+        _quiet(["wineboot", "-r"], self.env, timeout=120, check=True)
+        self.stop()
 
     def reg_key_exists(self, key: str) -> bool:
         return self.wine("reg", "query", key, check=False).returncode == 0

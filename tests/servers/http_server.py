@@ -19,8 +19,9 @@ Routes (query parameters are optional):
   /auth?id=X&user=U&password=P   401 with a Basic challenge until the
       Authorization header carries that user (any user with any_user=1)
       and password
-  /file/<name>          a file of --files, with Range support; every request
-      is also recorded under the id "files" ("get: <name>")
+  /file/<name>          a file of --files, with Range support
+  /pkg/<id>/<name>      the same file, recorded for id as "get: <name>" (a
+      package folder on the web, whose file names the client appends)
   /log/<id>             the lines recorded for id ("range: ..." / "user: ...")
   /stats                "connections: N" (all connections so far)
 """
@@ -102,6 +103,9 @@ class Handler(BaseHTTPRequestHandler):
                 self.serve_auth(query.get("user", ""), query.get("password", ""), query)
             elif parts[:1] == ["file"] and len(parts) == 2 and self.files_dir:
                 self.serve_file(parts[1], query)
+            elif parts[:1] == ["pkg"] and len(parts) == 3 and self.files_dir:
+                record(parts[1], "get: " + parts[2])
+                self.serve_file(parts[2], query)
             elif parts[:1] == ["log"] and len(parts) == 2:
                 with _lock:
                     lines = list(_logs.get(parts[1], []))
@@ -202,7 +206,6 @@ class Handler(BaseHTTPRequestHandler):
 
     def serve_file(self, name, query):
         path = os.path.join(self.files_dir, os.path.basename(name))
-        record("files", "get: " + os.path.basename(name))
         if not os.path.isfile(path):
             self.send_simple(404, b"")
             return

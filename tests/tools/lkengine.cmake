@@ -1,0 +1,4 @@
+# The stand-in LKSetup.dll of the launcher's end-to-end tests.
+add_library(lkengine SHARED ${CMAKE_CURRENT_LIST_DIR}/lkengine.cpp)
+set_target_properties(lkengine PROPERTIES OUTPUT_NAME LKSetup PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools/engine)
