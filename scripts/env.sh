@@ -40,6 +40,8 @@ lk_start_prefix() {
     WINEARCH="${2:-win64}" wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
   fi
+  # A session left from an earlier run may lack this run's display.
+  wineserver -k >/dev/null 2>&1 || true
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
