@@ -120,6 +120,7 @@ void CSetup::prepare_media(stringx& command_line) {
   if (s.is_clone) cleanup_.self_delete = true;
 
   packaged_ = is_packaged(s.launcher_path);
+  launcher_folder_ = s.launcher_path.path_directory();
   if (packaged_) {
     int extracted = extract_package(s, cleanup_, command_line);
     if (s.extract_all) {
@@ -228,7 +229,10 @@ void CSetup::show_error(bool message_only) {
   facts.silent = settings_->silent;
   facts.engine_log_option = settings_->engine_log_option;
   facts.from_internet = settings_->from_internet;
-  facts.source_folder = settings_->source_folder;
+  // A single-file launcher's package lives in the private temporary folder,
+  // which nobody looks into and which a file left there keeps alive: its
+  // result goes beside the launcher that was started instead.
+  facts.source_folder = packaged_ ? launcher_folder_ : settings_->source_folder;
   facts.result_code = result_code_;
   facts.error_info = error_info_;
   lk::write_result_file(facts);

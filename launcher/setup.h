@@ -103,6 +103,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   stringx error_source_file_;
   bool is_privileged_ = false;
   bool packaged_ = false;  // the launcher carries its package appended
+  stringx launcher_folder_;  // where the started launcher lies
   HINSTANCE instance_handle_ = nullptr;
   HWND init_dialog_window_ = nullptr;
   std::int32_t result_code_ = 0;
