@@ -52,4 +52,17 @@ unsigned long encode_file_text(const stringx& text, int code_page, bool with_bom
   return 0;
 }
 
+unsigned long decode_file_bytes_or_keep(const std::vector<unsigned char>& bytes, int preferred_code_page,
+                                        stringx& text, int& code_page, bool& has_bom) {
+  stringx decoded;
+  int used_code_page = 0;
+  bool bom = false;
+  if (unsigned long err = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, decoded, used_code_page, bom))
+    return err;
+  text = decoded;
+  code_page = used_code_page;
+  has_bom = bom;
+  return 0;
+}
+
 }  // namespace lk

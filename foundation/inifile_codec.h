@@ -42,6 +42,10 @@ const unsigned long kNoTranslation = 1113;
 unsigned long decode_file_bytes(const void* bytes, std::size_t count, int preferred_code_page,
                                 stringx& text, int& code_page, bool& has_bom);
 
+// decode_file_bytes that leaves the outputs untouched when it fails.
+unsigned long decode_file_bytes_or_keep(const std::vector<unsigned char>& bytes, int preferred_code_page,
+                                        stringx& text, int& code_page, bool& has_bom);
+
 // Encodes a whole file into `out`: the mark first when `with_bom` and the
 // code page is a Unicode one, then the text (-1 means the ANSI code page 0).
 // Returns 0, or kNoTranslation when the code page cannot take the text.

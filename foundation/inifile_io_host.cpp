@@ -44,16 +44,7 @@ unsigned long read_text(const stringx& name, int preferred_code_page, stringx& t
   std::size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, file.f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
   if (std::ferror(file.f)) return windows_error_from_errno(errno ? errno : EIO);
-  stringx decoded;
-  int used_code_page = 0;
-  bool bom = false;
-  if (unsigned long err = decode_file_bytes(bytes.data(), bytes.size(), preferred_code_page, decoded,
-                                            used_code_page, bom))
-    return err;
-  text = decoded;
-  code_page = used_code_page;
-  has_bom = bom;
-  return 0;
+  return decode_file_bytes_or_keep(bytes, preferred_code_page, text, code_page, has_bom);
 }
 
 unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text) {

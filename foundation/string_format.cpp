@@ -8,7 +8,7 @@
 
 namespace {
 
-struct spec {
+struct conversion_spec {
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -16,7 +16,7 @@ struct spec {
   wchar_t conversion = 0;
 };
 
-const wchar_t* parse_spec(const wchar_t* p, spec& sp, va_list& args) {
+const wchar_t* parse_conversion(const wchar_t* p, conversion_spec& sp, va_list& args) {
   while (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') sp.flags += char(*p++);
   if (*p == L'*') {
     sp.width = va_arg(args, int);
@@ -42,7 +42,7 @@ const wchar_t* parse_spec(const wchar_t* p, spec& sp, va_list& args) {
   return *p ? p + 1 : p;
 }
 
-void pad(stringx& out, const stringx& piece, const spec& sp) {
+void pad(stringx& out, const stringx& piece, const conversion_spec& sp) {
   int fill = sp.width - piece.length();
   bool left = sp.flags.find('-') != std::string::npos;
   if (fill > 0 && !left) out.append(std::size_t(fill), L' ');
@@ -51,7 +51,7 @@ void pad(stringx& out, const stringx& piece, const spec& sp) {
 }
 
 // Numbers go through the narrow snprintf, which is pure and exact.
-void format_number(stringx& out, const spec& sp, va_list& args) {
+void format_number(stringx& out, const conversion_spec& sp, va_list& args) {
   std::string f = "%" + sp.flags;
   if (sp.width >= 0) f += std::to_string(sp.width);
   if (sp.precision >= 0) f += "." + std::to_string(sp.precision);
@@ -95,7 +95,7 @@ void format_number(stringx& out, const spec& sp, va_list& args) {
   for (int i = 0; i < n; ++i) out.push_back(wchar_t((unsigned char)buf[i]));
 }
 
-void format_text(stringx& out, const spec& sp, bool wide, va_list& args) {
+void format_text(stringx& out, const conversion_spec& sp, bool wide, va_list& args) {
   stringx piece;
   if (wide) {
     const wchar_t* w = va_arg(args, const wchar_t*);
@@ -121,8 +121,8 @@ _stringx<T>& _stringx<T>::vformat(const wchar_t* fmt, va_list args_in) {
   for (const wchar_t* p = fmt ? fmt : L""; *p;) {
     if (*p != L'%') { out.push_back(*p++); continue; }
     if (p[1] == L'%') { out.push_back(L'%'); p += 2; continue; }
-    spec sp;
-    p = parse_spec(p + 1, sp, args);
+    conversion_spec sp;
+    p = parse_conversion(p + 1, sp, args);
     switch (sp.conversion) {
       case L's': format_text(out, sp, sp.length != 1, args); break;
       case L'S': format_text(out, sp, sp.length == 3, args); break;

@@ -26,14 +26,6 @@ stringx join_folder(const stringx& folder, const wchar_t* name) {
   return r;
 }
 
-namespace {
-
-stringx join(const stringx& folder, const wchar_t* name) { return join_folder(folder, name); }
-
-bool same_path(const stringx& a, const stringx& b) { return a.equals(b); }
-
-}  // namespace
-
 stringx obtain_temp_folder(bool user_is_admin) {
   return user_is_admin ? lk::create_private_temp_folder() : lk::make_temp_name(false, L"", L"");
 }
@@ -41,7 +33,7 @@ stringx obtain_temp_folder(bool user_is_admin) {
 std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::cleanup_list& cleanup) {
   lk::trace::copy_disk1_file_begin(source.c_str(), target.c_str());
   std::int32_t result = 0;
-  if (!same_path(source, target) && !lk::path_exists(target, 12)) {
+  if (!source.equals(target) && !lk::path_exists(target, 12)) {
     if (!lk::copy_file(source, target, 0x8000, false)) {
       result = failure::from_win32(lk::last_os_error);
       if (result == 0) result = failure::unexpected;
@@ -55,7 +47,7 @@ std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::clea
 void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
   for (langid id : s.supported_languages) {
     stringx name = stringx::formatted(L"0x%04lx.ini", (unsigned long)id);
-    errors.check_result(copy_to_temp(join(s.source_folder, name.c_str()), join(s.temp_folder, name.c_str()), cleanup),
+    errors.check_result(copy_to_temp(join_folder(s.source_folder, name.c_str()), join_folder(s.temp_folder, name.c_str()), cleanup),
                         1244);
   }
 }
@@ -81,11 +73,11 @@ int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& comma
     for (const auto& d : folders) cleanup.add_folder(d);
   }
   command_line += L" -package:\"" + s.launcher_path + L"\"";
-  stringx disk1 = join(s.temp_folder, L"Disk1");
+  stringx disk1 = join_folder(s.temp_folder, L"Disk1");
   stringx package_folder = lk::path_exists(disk1, 8) ? disk1 : s.temp_folder;
   package_folder.remove_backslash();
   s.source_folder = package_folder;
-  s.launcher_path = join(package_folder, L"setup.exe");
+  s.launcher_path = join_folder(package_folder, L"setup.exe");
   return result;
 }
 
@@ -93,14 +85,14 @@ std::int32_t fetch_internet_files(CSetupSettings& s, lk::cleanup_list& cleanup, 
   std::int32_t ignored_result = 0;
   return run_recovery_scope(ignored_result, 0, [&] {
     auto fetch = [&](const stringx& name) {
-      return copy_to_temp(join(s.source_folder, name.c_str()), join(s.temp_folder, name.c_str()), cleanup);
+      return copy_to_temp(join_folder(s.source_folder, name.c_str()), join_folder(s.temp_folder, name.c_str()), cleanup);
     };
     errors.check_result(fetch(L"layout.bin"), 1167);
     errors.check_result(fetch(L"data1.hdr"), 1168);
     errors.check_result(fetch(stringx(L"data1.hdr").change_extension(L"cab")), 1169);
     errors.check_result(fetch(s.launcher_path.path_file_name()), 1170);
     fetch(L"setup.inx");  // optional: the engine may run without it
-    cleanup.add_file(join(s.temp_folder, L"data1.hdr"));
+    cleanup.add_file(join_folder(s.temp_folder, L"data1.hdr"));
   });
 }
 
@@ -140,10 +132,10 @@ source_credentials read_source_credentials(const stringx& engine_path) {
 stringx find_splash_image(const CSetupSettings& s) {
   stringx dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
   const stringx candidates[] = {
-      join(join(s.source_folder, dir.c_str()), L"setup.bmp"),
-      join(join(s.source_folder, dir.c_str()), L"setup.gif"),
-      join(s.source_folder, L"setup.bmp"),
-      join(s.source_folder, L"setup.gif"),
+      join_folder(join_folder(s.source_folder, dir.c_str()), L"setup.bmp"),
+      join_folder(join_folder(s.source_folder, dir.c_str()), L"setup.gif"),
+      join_folder(s.source_folder, L"setup.bmp"),
+      join_folder(s.source_folder, L"setup.gif"),
   };
   for (const auto& c : candidates)
     if (lk::path_exists(c, 4)) return c;

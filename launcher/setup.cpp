@@ -30,8 +30,6 @@ namespace {
 // The value the prerequisite manager stores across its calls.
 int g_resume_index = -1;
 
-stringx join(const stringx& folder, const wchar_t* name) { return join_folder(folder, name); }
-
 // A string of the table, or the given text when the table has none.
 stringx text_or(unsigned id, const wchar_t* fallback) {
   stringx text = load_string(id);
@@ -132,13 +130,13 @@ void CSetup::prepare_media(stringx& command_line) {
     // A payload that could not be unpacked whole must not run in part.
     check_result(extracted, 148);
   }
-  check_result(copy_to_temp(join(s.source_folder, L"setup.ini"), join(s.temp_folder, L"setup.ini"), cleanup_), 150);
+  check_result(copy_to_temp(join_folder(s.source_folder, L"setup.ini"), join_folder(s.temp_folder, L"setup.ini"), cleanup_), 150);
 }
 
 // Run step 10: setup.ini into the settings, then the full option pass.
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
-  stringx ini_path = s.no_engine ? join(s.source_folder, L"setup.ini") : join(s.temp_folder, L"setup.ini");
+  stringx ini_path = s.no_engine ? join_folder(s.source_folder, L"setup.ini") : join_folder(s.temp_folder, L"setup.ini");
   if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
   find_installed_instances(s);
   choose_language(s, 0);
@@ -158,7 +156,7 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
   if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
 
-  stringx copy_path = join(s.temp_folder, s.launcher_path.path_file_name().c_str());
+  stringx copy_path = join_folder(s.temp_folder, s.launcher_path.path_file_name().c_str());
   if (copy_to_temp(s.launcher_path, copy_path, cleanup_) != 0) return result::relaunch;
   stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
   // The whole line goes as parameters with no application name, so the
@@ -182,10 +180,10 @@ bool CSetup::take_single_instance_mutex() {
 void CSetup::load_engine() {
   CSetupSettings& s = *settings_;
   bool from_temp = s.from_internet || s.is_clone;
-  s.engine_path = join(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
-  if (s.no_engine) s.engine_path = join(s.launcher_path.path_directory(), L"LKSetup.dll");
+  s.engine_path = join_folder(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
+  if (s.no_engine) s.engine_path = join_folder(s.launcher_path.path_directory(), L"LKSetup.dll");
   if (from_temp) {
-    check_result(copy_to_temp(join(s.source_folder, L"LKSetup.dll"), join(s.temp_folder, L"LKSetup.dll"), cleanup_),
+    check_result(copy_to_temp(join_folder(s.source_folder, L"LKSetup.dll"), join_folder(s.temp_folder, L"LKSetup.dll"), cleanup_),
                  240);
   }
   HMODULE module = LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

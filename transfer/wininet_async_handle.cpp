@@ -2,7 +2,7 @@
 // keep the thread's windows alive, and closing that outlasts late callbacks.
 #include "transfer/wininet_async_handle.h"
 
-#include "transfer/message_wait.h"
+#include "foundation/process_launch.h"
 #include "transfer/wininet_api.h"
 
 namespace lk {
@@ -45,7 +45,7 @@ void wininet_async_handle::wait_for_pending_closes() {
     bool any = false;
     for (const auto& slot : pending_) any = any || slot != nullptr;
     if (!any) return;
-    wait_pumping_messages(closing_event_, 1000);
+    wait_dispatching_messages(closing_event_, 1000);
   }
 }
 
@@ -97,7 +97,7 @@ bool wininet_async_handle::wait_for_completion(DWORD timeout, HANDLE event, bool
   DWORD pending = GetLastError();
   if (pending == 0) return true;
   if (pending != ERROR_IO_PENDING) return false;
-  DWORD waited = wait_pumping_messages(event, timeout);
+  DWORD waited = wait_dispatching_messages(event, timeout);
   if (waited == WAIT_TIMEOUT) {
     if (!leave_open_on_timeout) close_handle();
     error_ = ERROR_INTERNET_TIMEOUT;
@@ -127,7 +127,7 @@ void wininet_async_handle::close_handle() {
     } else if (slot) {
       DWORD start = GetTickCount();
       while (*slot == handle && GetTickCount() - start < timeout_)
-        wait_pumping_messages(closing_event_, timeout_ - (GetTickCount() - start));
+        wait_dispatching_messages(closing_event_, timeout_ - (GetTickCount() - start));
       if (*slot == handle) on_close_pending();
     }
   }

@@ -179,6 +179,7 @@ def test_runfromtemp_returns_at_once_and_the_copy_deletes_itself_at_restart(pref
     assert wait_for(lambda: sorted(p.name for p in copy.iterdir()) == ["setup.exe"]), list(copy.iterdir())
     own = win(copy / "setup.exe").replace(win(prefix.drive_c), "C:")
     assert wait_for(lambda: (own, "") in prefix.pending_file_renames()), prefix.pending_file_renames()
+    assert prefix.pending_file_renames().count((own, "")) == 1, "scheduled once"
     prefix.restart()
     assert not (copy / "setup.exe").exists(), "Windows deleted the copy at the restart"
 

@@ -33,17 +33,6 @@ EVENTS = (
     "LKSetupDLLOp|UnhandledException|ErrorCode=-5001\tException=0xc0000005\tErrorInformation=The engine stopped\r\n")
 
 
-@pytest.fixture(scope="session")
-def lkpack():
-    """The native package tool, built (or brought up to date) in the host build."""
-    script = ('source "$0/scripts/env.sh" && mkdir -p "$LK_BUILD" && '
-              '{ [ -f "$LK_BUILD/host/CMakeCache.txt" ] || '
-              'CC=clang CXX=clang++ cmake -S "$LK_ROOT" -B "$LK_BUILD/host" -DLK_HOST_BUILD=ON >/dev/null; } && '
-              'cmake --build "$LK_BUILD/host" --target lkpack >/dev/null')
-    subprocess.run(["bash", "-c", script, str(winenv.ROOT)], check=True)
-    return winenv.BUILD / "host" / "tools" / "lkpack"
-
-
 @pytest.fixture
 def desktop(prefix):
     """The prefix user's desktop as a folder of its own: Wine links it to the

@@ -132,10 +132,10 @@ class Handler(BaseHTTPRequestHandler):
         value = self.headers.get("Range")
         if not value or not honour:
             return 200, 0
-        spec = value.strip()
-        if not spec.startswith("bytes=") or "," in spec:
+        ranges = value.strip()
+        if not ranges.startswith("bytes=") or "," in ranges:
             return 200, 0
-        first = spec[6:].split("-", 1)[0]
+        first = ranges[6:].split("-", 1)[0]
         if not first.isdigit():
             return 200, 0
         start = int(first)

@@ -9,20 +9,13 @@
 // Output is UTF-8, one tab-separated line per window or control.
 #include <windows.h>
 
+#include "tests/tools/tool_text.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string utf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), &s[0], n, nullptr, nullptr);
-  for (char& c : s)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return s;
-}
 
 std::wstring text_of(HWND h) {
   wchar_t buf[1024] = L"";
@@ -41,7 +34,7 @@ void print(const char* kind, HWND h) {
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
   printf("%s\t%p\t%lu\t%d\t%s\t%s\t%ld,%ld,%ld,%ld\t%d\t%d\n", kind, (void*)h, pid, GetDlgCtrlID(h),
-         utf8(class_of(h)).c_str(), utf8(text_of(h)).c_str(), r.left, r.top, r.right, r.bottom,
+         utf8_field(class_of(h)).c_str(), utf8_field(text_of(h)).c_str(), r.left, r.top, r.right, r.bottom,
          IsWindowEnabled(h) ? 1 : 0, IsWindowVisible(h) ? 1 : 0);
 }
 

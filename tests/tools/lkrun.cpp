@@ -7,6 +7,8 @@
 // The command line is one argument, so that it reaches CreateProcess exactly.
 #include <windows.h>
 
+#include "tests/tools/tool_text.h"
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -45,15 +47,6 @@ BOOL CALLBACK on_window(HWND hwnd, LPARAM lp) {
   GetWindowTextW(hwnd, title, 512);
   ctx->seen->push_back({pid, cls, title});
   return TRUE;
-}
-
-std::string utf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), &s[0], n, nullptr, nullptr);
-  for (char& c : s)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return s;
 }
 
 }  // namespace
@@ -113,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
   fprintf(f, "timed_out=%d\n", timed_out ? 1 : 0);
   fprintf(f, "processes=%u\n", unsigned(all_pids.size()));
   for (const auto& w : seen)
-    fprintf(f, "window=%lu\t%s\t%s\n", w.pid, utf8(w.cls).c_str(), utf8(w.title).c_str());
+    fprintf(f, "window=%lu\t%s\t%s\n", w.pid, utf8_field(w.cls).c_str(), utf8_field(w.title).c_str());
   fclose(f);
   return 0;
 }

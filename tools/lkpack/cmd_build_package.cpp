@@ -201,13 +201,13 @@ int run(const std::vector<std::string>& args) {
     if (a == "--engine" && has_value) engine = fs::u8path(args[++i]);
     else if (a == "--launcher" && has_value) launcher = fs::u8path(args[++i]);
     else if (a == "--set" && has_value) {
-      const std::string& spec = args[++i];
-      std::size_t dot = spec.find('.'), eq = spec.find('=');
+      const std::string& assignment = args[++i];
+      std::size_t dot = assignment.find('.'), eq = assignment.find('=');
       if (dot == std::string::npos || eq == std::string::npos || dot > eq) {
-        std::fprintf(stderr, "lkpack build-package: bad --set '%s'\n", spec.c_str());
+        std::fprintf(stderr, "lkpack build-package: bad --set '%s'\n", assignment.c_str());
         return 2;
       }
-      set_value(ini, spec.substr(0, dot), spec.substr(dot + 1, eq - dot - 1), spec.substr(eq + 1));
+      set_value(ini, assignment.substr(0, dot), assignment.substr(dot + 1, eq - dot - 1), assignment.substr(eq + 1));
     } else {
       std::fprintf(stderr, "lkpack build-package: unknown argument '%s'\n", a.c_str());
       return 2;

@@ -43,14 +43,14 @@ std::u16string last_component(const std::u16string& s) {
   return cut == std::u16string::npos ? s : s.substr(cut + 1);
 }
 
-// One "SOURCE|STORED PATH[|STORED NAME[|THIRD]]" specification.
-bool add_spec(const std::string& spec, std::vector<payload_entry>* entries) {
+// One "SOURCE|STORED PATH[|STORED NAME[|THIRD]]" description.
+bool add_entry_text(const std::string& entry_text, std::vector<payload_entry>* entries) {
   std::vector<std::string> parts;
   std::size_t from = 0;
-  for (std::size_t bar; (bar = spec.find('|', from)) != std::string::npos; from = bar + 1) parts.push_back(spec.substr(from, bar - from));
-  parts.push_back(spec.substr(from));
+  for (std::size_t bar; (bar = entry_text.find('|', from)) != std::string::npos; from = bar + 1) parts.push_back(entry_text.substr(from, bar - from));
+  parts.push_back(entry_text.substr(from));
   if (parts.size() < 2 || parts.size() > 4 || parts[0].empty()) {
-    std::fprintf(stderr, "lkpack payload: bad entry '%s'\n", spec.c_str());
+    std::fprintf(stderr, "lkpack payload: bad entry '%s'\n", entry_text.c_str());
     return false;
   }
   payload_entry e;
@@ -77,7 +77,7 @@ bool add_list(const std::string& list, std::vector<payload_entry>* entries) {
   for (std::string line; std::getline(f, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    if (!add_spec(line, entries)) return false;
+    if (!add_entry_text(line, entries)) return false;
   }
   return true;
 }
@@ -127,7 +127,7 @@ int run(const std::vector<std::string>& args) {
     if (a == "--replace") replace = true;
     else if (a == "--no-pad") pad = false;
     else if (a == "--folder" && has_value) good = add_folder(args[++i], &entries);
-    else if (a == "--entry" && has_value) good = add_spec(args[++i], &entries);
+    else if (a == "--entry" && has_value) good = add_entry_text(args[++i], &entries);
     else if (a == "--list" && has_value) good = add_list(args[++i], &entries);
     else {
       std::fprintf(stderr, "lkpack payload: unknown argument '%s'\nusage: lkpack payload %s\n", a.c_str(), usage);
