@@ -91,7 +91,13 @@ int wmain(int argc, wchar_t** argv) {
     else if (a.rfind(L"/argsto:", 0) == 0) write_utf8(value(L"/argsto:"), line);
     else if (a.rfind(L"/hold:", 0) == 0) {
       auto parts = split(value(L"/hold:"), L'|');
-      HANDLE h = CreateFileW(parts[0].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+      // The caller polls the file to learn when it is held; its brief handle
+      // can make this exclusive open fail, so keep trying for a while.
+      HANDLE h = INVALID_HANDLE_VALUE;
+      for (int tries = 0; h == INVALID_HANDLE_VALUE && tries < 2000; ++tries) {
+        h = CreateFileW(parts[0].c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) Sleep(5);
+      }
       Sleep(parts.size() > 1 ? DWORD(_wtoi(parts[1].c_str())) : 1000);
       CloseHandle(h);
     } else if (a.rfind(L"/child:", 0) == 0) {

@@ -36,10 +36,10 @@ TEST(ProcessLaunchTest, TimeOutReturnsMinus3AndLeavesTheProgramRunning) {
   temp_dir dir;
   stringx marker = dir.file(L"done.txt");
   ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(launch(L"/sleep:1500 /touch:" + marker, lk::launch_wait, 400), lk::launch_timed_out);
+  EXPECT_EQ(launch(L"/sleep:4000 /touch:" + marker, lk::launch_wait, 400), lk::launch_timed_out);
   ULONGLONG spent = GetTickCount64() - start;
   EXPECT_EQ(lk::last_os_error, ERROR_TIMEOUT) << "a time-out must not read as success";
-  EXPECT_LT(spent, 1400u) << "returned after the time-out, not after the program";
+  EXPECT_LT(spent, 3500u) << "returned after the time-out, not after the program";
   EXPECT_FALSE(file_exists(marker));
   EXPECT_TRUE(eventually_exists(marker)) << "the program kept running and finished";
 }

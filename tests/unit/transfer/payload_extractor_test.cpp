@@ -174,13 +174,15 @@ TEST_F(PayloadExtractorTest, LockedTargetIsRetriedThenRefused) {
     PROCESS_INFORMATION pi = {};
     EXPECT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     CloseHandle(pi.hThread);
-    // Wait until the child holds the file.
-    for (int i = 0; i < 200; ++i) {
+    // Wait until the child holds the file; a loaded machine starts it slowly.
+    bool held = false;
+    for (int i = 0; i < 1000 && !held; ++i) {
       HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-      if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) break;
+      held = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
       if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-      Sleep(10);
+      if (!held) Sleep(10);
     }
+    EXPECT_TRUE(held) << "lkchild did not take the file";
     return pi.hProcess;
   };
   HANDLE p = hold(5000);
