@@ -154,7 +154,9 @@ TEST(ProcessTreeTest, BothListingsKnowAChildAndItsParent) {
       if (p.pid == pi.dwProcessId) {
         found = true;
         EXPECT_EQ(p.parent_pid, GetCurrentProcessId()) << method;
-        if (method == 0) EXPECT_EQ(u8(p.exe_name), "lkchild.exe");
+        if (method == 0) {
+          EXPECT_EQ(u8(p.exe_name), "lkchild.exe");
+        }
       }
     EXPECT_TRUE(found) << "listing " << method;
   }

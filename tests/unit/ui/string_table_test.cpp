@@ -220,8 +220,9 @@ TEST_F(string_files, LanguageNamesFromTheirFourSources) {
   EXPECT_EQ(language_display_name(settings_, 0x0407), stringx(L"Deutsch"));    // setup.ini, the language's own section
   EXPECT_EQ(language_display_name(settings_, 0x040c), stringx(L"French"));     // setup.ini, [0x0409]
   EXPECT_EQ(language_display_name(settings_, 0x0410), system_language_name(0x0410));
-  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH)
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH) {
     EXPECT_EQ(system_language_name(0x0410), stringx(L"Italian (Italy)"));
+  }
 }
 
 }  // namespace
