@@ -4,7 +4,8 @@
 //   /sleep:MS        sleep
 //   /child:CMD       start CMD (the rest of the command line) and go on
 //   /regwrite:HIVE\KEY|NAME|DATA   write a REG_SZ value (HKCU or HKLM)
-//   /hold:PATH|MS    open PATH without sharing, hold it MS, close it
+//   /hold:PATH|MS    open PATH without sharing (retrying while another
+//                    handle keeps it out), hold it MS, close it
 //   /touch:PATH      create PATH (empty)
 //   /window:MS       show a top-level window for MS
 //   /argsto:PATH     write the whole command line to PATH (UTF-8)
@@ -48,8 +49,8 @@ void start(const std::wstring& cmd) {
   }
 }
 
-void reg_write(const std::wstring& spec) {
-  auto parts = split(spec, L'|');
+void reg_write(const std::wstring& value_line) {
+  auto parts = split(value_line, L'|');
   if (parts.size() < 3) return;
   std::wstring key = parts[0];
   HKEY root = HKEY_CURRENT_USER;

@@ -11,6 +11,7 @@
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/reporting/report_sandbox.h"
+#include "tests/unit/test_files.h"
 
 namespace {
 
@@ -31,33 +32,7 @@ class CleanupListTest : public ::testing::Test {
   void TearDown() override { lk::cleanup_list::set_retry_sleep_hook_for_testing(nullptr); }
 };
 
-// The test tools are built beside the tests: build\tools\lkchild.exe.
-stringx lkchild_path() {
-  wchar_t module[MAX_PATH] = {0};
-  GetModuleFileNameW(nullptr, module, MAX_PATH);
-  stringx tools = stringx(module).path_directory().path_directory();
-  tools.append_path(L"tools\\lkchild.exe");
-  return tools;
-}
-
-// Starts lkchild holding the file open without sharing and returns once the
-// hold has begun; the process handle is returned for the final wait.
-HANDLE hold_file(const stringx& path, int milliseconds) {
-  stringx cmd = stringx::formatted(L"\"%s\" \"/hold:%s|%d\"", lkchild_path().c_str(), path.c_str(), milliseconds);
-  STARTUPINFOW si = {sizeof si};
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
-  CloseHandle(pi.hThread);
-  for (int i = 0; i < 1000; ++i) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) return pi.hProcess;
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    Sleep(10);
-  }
-  CloseHandle(pi.hProcess);
-  return nullptr;
-}
+using test_files::hold_file;
 
 TEST_F(CleanupListTest, RemovesFilesThenFoldersLastAddedFirst) {
   scratch_folder root(L"cleanup");
@@ -178,7 +153,7 @@ TEST(CleanupListLockTest, FileReleasedDuringTheRetriesIsDeleted) {
   stringx file = root / L"busy.exe";
   ASSERT_TRUE(scratch_folder::write_file(file, "busy"));
   HANDLE child = hold_file(file, 1000);
-  ASSERT_NE(child, nullptr) << "lkchild did not take the file: " << u8(lkchild_path());
+  ASSERT_NE(child, nullptr) << "lkchild did not take the file";
   {
     lk::cleanup_list list;  // the real 100 ms waits, ten of them outlast the hold
     list.add_file(file);
@@ -197,7 +172,7 @@ TEST_F(CleanupListTest, FileLockedLongerThanTheRetriesIsLeftAndTheRestGoes) {
   ASSERT_TRUE(scratch_folder::write_file(other, "o"));
   ASSERT_TRUE(scratch_folder::make_folder(empty));
   HANDLE child = hold_file(stuck, 5000);
-  ASSERT_NE(child, nullptr) << "lkchild did not take the file: " << u8(lkchild_path());
+  ASSERT_NE(child, nullptr) << "lkchild did not take the file";
   {
     lk::cleanup_list list;
     list.add_file(stuck);

@@ -11,6 +11,7 @@
 
 #include "tests/unit/foundation/inifile_dump.h"
 #include "tests/unit/foundation/test_text.h"
+#include "tests/unit/test_files.h"
 
 namespace {
 
@@ -39,25 +40,11 @@ class IniFileIoTest : public ::testing::Test {
   stringx path(const wchar_t* name) const { return dir_ + name; }
 
   void write(const stringx& name, const std::string& bytes) const {
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD wrote = 0;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &wrote, nullptr);
-    CloseHandle(h);
-    ASSERT_EQ(wrote, bytes.size());
+    ASSERT_TRUE(test_files::write_bytes(name, bytes)) << u8(name);
   }
 
   // The whole file, or "<missing>".
-  std::string read(const stringx& name) const {
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string out;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
-    CloseHandle(h);
-    return out;
-  }
+  std::string read(const stringx& name) const { return test_files::read_bytes(name); }
 
   stringx dir_;
 };

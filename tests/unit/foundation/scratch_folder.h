@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/stringx.h"
+#include "tests/unit/test_files.h"
 
 class scratch_folder {
  public:
@@ -30,25 +31,9 @@ class scratch_folder {
     return p;
   }
 
-  static bool write_file(const stringx& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD done = 0;
-    BOOL ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &done, nullptr);
-    CloseHandle(h);
-    return ok && done == bytes.size();
-  }
-  static std::string read_file(const stringx& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string out;
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
-    CloseHandle(h);
-    return out;
-  }
-  static bool exists(const stringx& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  static bool write_file(const stringx& path, const std::string& bytes) { return test_files::write_bytes(path, bytes); }
+  static std::string read_file(const stringx& path) { return test_files::read_bytes(path); }
+  static bool exists(const stringx& path) { return test_files::exists(path); }
   static bool make_folder(const stringx& path) { return CreateDirectoryW(path.c_str(), nullptr) != FALSE; }
 
  private:

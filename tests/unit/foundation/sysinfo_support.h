@@ -11,16 +11,12 @@
 
 #include "foundation/process_launch.h"
 #include "foundation/stringx.h"
+#include "tests/unit/test_files.h"
 
 namespace sysinfo_test {
 
 // build/win/tools\ seen from build/win/tests\unit_foundation.exe.
-inline stringx tools_dir() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  stringx dir = stringx(path).path_directory(true);
-  return dir + L"..\\tools\\";
-}
+inline stringx tools_dir() { return test_files::build_path(L"tools\\"); }
 
 inline void remove_tree(const stringx& dir) {
   WIN32_FIND_DATAW fd;
@@ -66,18 +62,9 @@ class temp_dir {
   stringx path_;
 };
 
-inline bool file_exists(const stringx& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+inline bool file_exists(const stringx& path) { return test_files::exists(path); }
 
-inline std::string read_text(const stringx& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::string();
-  std::string text;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) text.append(buf, got);
-  CloseHandle(h);
-  return text;
-}
+inline std::string read_text(const stringx& path) { return test_files::read_bytes(path, std::string()); }
 
 typedef std::map<std::string, std::string> report;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/stringx.h"
+#include "tests/unit/test_files.h"
 
 namespace lk_test {
 
@@ -91,18 +92,8 @@ class temp_folder {
 };
 
 // The whole file, empty when it cannot be read.
-inline std::string read_bytes(const stringx& path) {
-  std::string out;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return out;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got) out.append(buffer, got);
-  CloseHandle(h);
-  return out;
-}
+inline std::string read_bytes(const stringx& path) { return test_files::read_bytes(path, std::string()); }
 
-inline bool exists(const stringx& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using test_files::exists;
 
 }  // namespace lk_test

@@ -9,39 +9,16 @@
 #include <vector>
 
 #include "foundation/stringx.h"
+#include "tests/unit/test_files.h"
 
 namespace media_test {
 
-inline stringx module_folder() {
-  wchar_t buf[MAX_PATH];
-  GetModuleFileNameW(nullptr, buf, MAX_PATH);
-  return stringx(buf).path_directory(true);
-}
-// build/win/tests/unit_transfer.exe -> build/win/<rest>
-inline stringx build_path(const wchar_t* rest) { return module_folder() + L"..\\" + rest; }
+using test_files::build_path;
 inline stringx fixture(const wchar_t* name) { return stringx(LK_SOURCE_DIR L"\\tests\\fixtures\\media\\") + name; }
 
-inline bool write_bytes(const stringx& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  BOOL ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &put, nullptr);
-  CloseHandle(h);
-  return ok && put == bytes.size();
-}
-
-inline std::string read_bytes(const stringx& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::string("<missing>");
-  std::string out;
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
-  CloseHandle(h);
-  return out;
-}
-
-inline bool exists(const stringx& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using test_files::exists;
+using test_files::read_bytes;
+using test_files::write_bytes;
 
 inline void remove_tree(const stringx& dir) {
   WIN32_FIND_DATAW fd;

@@ -166,24 +166,10 @@ TEST_F(PayloadExtractorTest, EntriesOutsideTheDestinationAreRefused) {
 TEST_F(PayloadExtractorTest, LockedTargetIsRetriedThenRefused) {
   stringx launcher = package({entry(u"locked.txt", u"locked.txt", "new")});
   const stringx target = dest_ + L"\\locked.txt";
-  const stringx child = media_test::build_path(L"tools\\lkchild.exe");
   auto hold = [&](int ms) {
-    stringx line = stringx::formatted(L"\"%s\" /hold:%s|%d", child.c_str(), target.c_str(), ms);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    EXPECT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    CloseHandle(pi.hThread);
-    // Wait until the child holds the file; a loaded machine starts it slowly.
-    bool held = false;
-    for (int i = 0; i < 1000 && !held; ++i) {
-      HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-      held = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
-      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-      if (!held) Sleep(10);
-    }
-    EXPECT_TRUE(held) << "lkchild did not take the file";
-    return pi.hProcess;
+    HANDLE child = test_files::hold_file(target, ms);
+    EXPECT_NE(child, nullptr) << "lkchild did not take the file";
+    return child;
   };
   HANDLE p = hold(5000);
   DWORD start = GetTickCount();
