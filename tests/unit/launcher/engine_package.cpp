@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "foundation/file_system.h"
+#include "tests/unit/test_files.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ stringx unique_folder(const wchar_t* prefix) {
 
 std::string narrow(const stringx& s) { return lk::to_utf8(s); }
 
-stringx built_engine_folder() {
-  wchar_t exe[MAX_PATH];
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  stringx tests_folder = stringx(exe).path_directory();
-  return stringx(tests_folder).path_directory(true) + L"engine\\";
-}
+stringx built_engine_folder() { return test_files::build_path(L"engine\\"); }
 
 void remove_tree(const stringx& folder) {
   stringx from = folder;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/foundation/test_text.h"
+#include "tests/unit/test_files.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ const quoted_text kQuotedTexts[] = {
 };
 
 TEST(BuiltinStringsComplete, EveryQuotedTextStandsInTheLauncherExactly) {
-  wchar_t exe[MAX_PATH] = L"";
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  stringx path = stringx(exe).path_directory(true) + L"..\\bin\\setup.exe";
+  stringx path = test_files::build_path(L"bin\\setup.exe");
   HMODULE setup = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(setup, nullptr) << u8(path) << " (build the setup target)";
   for (const auto& q : kQuotedTexts) {
