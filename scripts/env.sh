@@ -4,7 +4,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 LK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 LK_BUILD="${LK_BUILD:-$LK_ROOT/build}"
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
 
 lk_configure_windows() {
   cmake -S "$LK_ROOT" -B "$LK_BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$LK_ROOT/cmake/toolchain-mingw32.cmake" \
