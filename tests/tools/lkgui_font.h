@@ -1,7 +1,8 @@
 // The font of another process's window. A font handle means nothing outside
-// its process, so lkgui_hook.dll is hooked into the window's thread: it sees
-// the answer to WM_GETFONT there, reads the font and the screen's pixels per
-// inch, and leaves them in a named shared block that the driver reads.
+// its process, so lkgui_hook.dll is hooked into the window's thread: asked
+// by the registered message kFontQuestion, it reads the window's font and
+// the screen's pixels per inch there and leaves them in a named shared
+// block that the driver reads.
 #pragma once
 #include <windows.h>
 
@@ -16,5 +17,6 @@ struct font_request {
 };
 
 const wchar_t kFontBlockName[] = L"Local\\lkgui-font-request";
+const wchar_t kFontQuestion[] = L"lkgui-font-question";
 
 }  // namespace lkgui

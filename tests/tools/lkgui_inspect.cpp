@@ -1,7 +1,7 @@
 // Reading another process's controls. Messages whose answers carry no
 // pointer (state, position, counts) are sent directly; list-box and combo
 // texts are marshalled by the system; list-view rows need a buffer inside
-// the target process; the font needs the hook of lkgui_font.h.
+// the target process; the font is read by the hook of lkgui_font.h.
 #include "tests/tools/lkgui_inspect.h"
 
 #include <commctrl.h>
@@ -58,7 +58,7 @@ HHOOK hook_thread(DWORD thread) {
   if (hooked_thread != thread) {
     if (hook) UnhookWindowsHookEx(hook);
     auto proc = reinterpret_cast<HOOKPROC>(GetProcAddress(hook_module, "lkgui_font_hook"));
-    hook = proc ? SetWindowsHookExW(WH_CALLWNDPROCRET, proc, hook_module, thread) : nullptr;
+    hook = proc ? SetWindowsHookExW(WH_CALLWNDPROC, proc, hook_module, thread) : nullptr;
     hooked_thread = thread;
   }
   return hook;
@@ -76,7 +76,8 @@ void font_of(HWND h, std::wstring* face, int* points, int* weight) {
   if (!req || !hook_thread(GetWindowThreadProcessId(h, nullptr))) return;
   ZeroMemory(req, sizeof *req);
   req->window = h;
-  send(h, WM_GETFONT);
+  static const UINT question = RegisterWindowMessageW(kFontQuestion);
+  send(h, question);
   for (int i = 0; i < 40 && !req->answered; ++i) Sleep(5);
   if (!req->answered || !req->has_font) return;
   *face = req->font.lfFaceName;
