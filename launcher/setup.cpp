@@ -49,8 +49,8 @@ CSetup::~CSetup() {
   // The engine's interfaces go before its library, the settings after both.
   engine_host_.reset();
   events_.reset();
-  if (engine_module_) FreeLibrary(engine_module_);
-  if (instance_mutex_) CloseHandle(instance_mutex_);
+  engine_module_.reset();
+  instance_mutex_.reset();
   set_current_settings(nullptr);
 }
 
@@ -67,7 +67,6 @@ int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx&
 // of a run that ends without a failure.
 int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line) {
   instance_handle_ = instance;
-  is_privileged_ = lk::is_privileged();
   settings_.reset(new CSetupSettings(instance));
   set_current_settings(settings_.get());
   parse_early_options(*settings_, launcher_path, command_line);
@@ -84,7 +83,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
 
   if (settings_->show_error_dialog) {
     result_code_ = result::reached_error_dialog;
-    check_result(failure::unexpected, 176);
+    fail(failure::unexpected, 176);
   }
   if (settings_->show_error_message) {
     result_code_ = result::reached_error_dialog;
@@ -98,8 +97,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   if (!take_single_instance_mutex()) return 0;
   load_engine();
   check_result(run_stages(), settings_->reboot ? 250 : 252);
-  CloseHandle(instance_mutex_);
-  instance_mutex_ = nullptr;
+  instance_mutex_.reset();
   return engine_host_->query_result();
 }
 
@@ -113,7 +111,7 @@ void CSetup::prepare_media(stringx& command_line) {
   if (s.temp_folder.empty()) {
     s.temp_folder = obtain_temp_folder(lk::is_admin());
     // Without a folder nothing can be prepared; fail where the first copy would.
-    if (s.temp_folder.empty()) check_result(failure::from_win32(lk::last_os_error ? lk::last_os_error : 82), 150);
+    if (s.temp_folder.empty()) fail(failure::from_win32(lk::last_os_error ? lk::last_os_error : 82), 150);
   }
   cleanup_.add_folder(s.temp_folder);
   if (s.is_clone) cleanup_.self_delete = true;
@@ -125,7 +123,7 @@ void CSetup::prepare_media(stringx& command_line) {
     if (s.extract_all) {
       cleanup_.keep_files = true;
       // A refused or broken payload must not look like a finished extraction.
-      if (extracted != 0) check_result(extracted, 148);
+      if (extracted != 0) fail(extracted, 148);
       return;
     }
     // A payload that could not be unpacked whole must not run in part.
@@ -169,11 +167,10 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 }
 
 bool CSetup::take_single_instance_mutex() {
-  instance_mutex_ = CreateMutexW(nullptr, FALSE, settings_->product_code.c_str());
-  if (!instance_mutex_ || WaitForSingleObject(instance_mutex_, 0) != WAIT_TIMEOUT) return true;
+  instance_mutex_.reset(CreateMutexW(nullptr, FALSE, settings_->product_code.c_str()));
+  if (!instance_mutex_.valid() || WaitForSingleObject(instance_mutex_.get(), 0) != WAIT_TIMEOUT) return true;
   message_box(*settings_, nullptr, text_or(2010, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
-  CloseHandle(instance_mutex_);
-  instance_mutex_ = nullptr;
+  instance_mutex_.reset();
   return false;
 }
 
@@ -187,14 +184,12 @@ void CSetup::load_engine() {
     check_result(copy_to_temp(join_folder(s.source_folder, L"LKSetup.dll"), join_folder(s.temp_folder, L"LKSetup.dll"), cleanup_),
                  240);
   }
-  HMODULE module = LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (engine_module_) FreeLibrary(engine_module_);
-  engine_module_ = module;
-  if (!engine_module_) check_result(result::engine_typelib, 244);
+  engine_module_.reset(LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!engine_module_.valid()) fail(result::engine_typelib, 244);
   source_credentials c = read_source_credentials(s.engine_path);
   credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
   events_.reset(new transfer_events(s, *this, &cleanup_));
-  engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_, error_text_override_,
+  engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_.get(), error_text_override_,
                                                          credentials_, init_dialog_window_, *events_,
                                                          [](unsigned id) { return load_string(id); }}));
 }

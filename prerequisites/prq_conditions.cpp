@@ -3,6 +3,7 @@
 // path or on the machine search path, their dates and versions.
 #include <vector>
 
+#include "foundation/scoped_handles.h"
 #include "foundation/temp_names.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
@@ -10,22 +11,16 @@
 
 namespace {
 
-struct key_closer {
-  HKEY key;
-  ~key_closer() { if (key) RegCloseKey(key); }
-};
-
 // The folders of the machine-wide search path, references expanded. The
 // process's own PATH and the user's are deliberately not used.
 std::vector<stringx> machine_search_path() {
   std::vector<stringx> folders;
-  HKEY key = nullptr;
+  lk::scoped_registry_key key;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
+                    KEY_READ, key.receive()) != ERROR_SUCCESS)
     return folders;
-  key_closer close{key};
   DWORD kind = 0;
-  stringx path = prq::read_value_text(key, L"PATH", &kind);
+  stringx path = prq::read_value_text(key.get(), L"PATH", &kind);
   if (kind != REG_SZ && kind != REG_EXPAND_SZ) return folders;
   int from = 0;
   while (from <= path.length()) {
@@ -97,14 +92,13 @@ bool CSetupPreRequisite::registry_test(std::uint32_t type, std::uint32_t compari
   if (!prq::split_registry_path(path, root_name, subkey)) return false;
   HKEY root = root_key(root_name);
   if (!root) return false;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+  lk::scoped_registry_key key;
+  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
     return prq::registry_missing_result(type, comparison);
-  key_closer close{key};
   if (type == prq::type_registry_key) return prq::registry_key_result(comparison);
 
   DWORD kind = 0, number = 0, size = sizeof number;
-  LONG rc = RegQueryValueExW(key, value_name.c_str(), nullptr, &kind, reinterpret_cast<BYTE*>(&number), &size);
+  LONG rc = RegQueryValueExW(key.get(), value_name.c_str(), nullptr, &kind, reinterpret_cast<BYTE*>(&number), &size);
   if (rc == ERROR_FILE_NOT_FOUND) return prq::registry_missing_result(type, comparison);
   if (rc == ERROR_SUCCESS && kind == REG_DWORD && size == sizeof number)
     return prq::registry_dword_result(comparison, number, prq::number(return_value));
