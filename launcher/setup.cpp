@@ -21,6 +21,7 @@
 #include "reporting/result_file.h"
 #include "reporting/trace.h"
 #include "transfer/inet_file.h"
+#include "transfer/source_credentials.h"
 #include "transfer/source_names.h"
 #include "ui/cancel_request.h"
 #include "ui/message_box.h"
@@ -129,13 +130,15 @@ void CSetup::prepare_media(stringx& command_line) {
     // A payload that could not be unpacked whole must not run in part.
     check_result(extracted, 148);
   }
-  check_result(copy_to_temp(join_folder(s.source_folder, L"setup.ini"), join_folder(s.temp_folder, L"setup.ini"), cleanup_), 150);
+  check_result(copy_to_temp(stringx(s.source_folder).append_path(L"setup.ini"),
+                            stringx(s.temp_folder).append_path(L"setup.ini"), cleanup_),
+               150);
 }
 
 // Run step 10: setup.ini into the settings, then the full option pass.
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
-  stringx ini_path = s.no_engine ? join_folder(s.source_folder, L"setup.ini") : join_folder(s.temp_folder, L"setup.ini");
+  stringx ini_path = stringx(s.no_engine ? s.source_folder : s.temp_folder).append_path(L"setup.ini");
   if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
   find_installed_instances(s);
   choose_language(s, 0);
@@ -155,7 +158,7 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
   if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
 
-  stringx copy_path = join_folder(s.temp_folder, s.launcher_path.path_file_name().c_str());
+  stringx copy_path = stringx(s.temp_folder).append_path(s.launcher_path.path_file_name().c_str());
   if (copy_to_temp(s.launcher_path, copy_path, cleanup_) != 0) return result::relaunch;
   stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
   // The whole line goes as parameters with no application name, so the
@@ -178,15 +181,16 @@ bool CSetup::take_single_instance_mutex() {
 void CSetup::load_engine() {
   CSetupSettings& s = *settings_;
   bool from_temp = s.from_internet || s.is_clone;
-  s.engine_path = join_folder(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
-  if (s.no_engine) s.engine_path = join_folder(s.launcher_path.path_directory(), L"LKSetup.dll");
+  s.engine_path = stringx(from_temp ? s.temp_folder : s.source_folder).append_path(L"LKSetup.dll");
+  if (s.no_engine) s.engine_path = stringx(s.launcher_path.path_directory()).append_path(L"LKSetup.dll");
   if (from_temp) {
-    check_result(copy_to_temp(join_folder(s.source_folder, L"LKSetup.dll"), join_folder(s.temp_folder, L"LKSetup.dll"), cleanup_),
+    check_result(copy_to_temp(stringx(s.source_folder).append_path(L"LKSetup.dll"),
+                              stringx(s.temp_folder).append_path(L"LKSetup.dll"), cleanup_),
                  240);
   }
   engine_module_.reset(LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!engine_module_.valid()) fail(result::engine_typelib, 244);
-  source_credentials c = read_source_credentials(s.engine_path);
+  lk::source_credentials c = lk::read_source_credentials(s.engine_path);
   credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
   events_.reset(new transfer_events(s, *this, &cleanup_));
   engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_.get(), error_text_override_,

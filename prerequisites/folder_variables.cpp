@@ -84,7 +84,7 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
       case 4: folder = windows_folder(); break;
       default: folder = system_folder(); break;
     }
-    return prq::join_once(folder, rest);
+    return stringx(folder).append_path(rest.c_str());
   }
 
   // A registry reference: [root\key path\value name].
@@ -99,7 +99,7 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
   stringx subkey = last < 0 ? stringx() : key_and_value.substr(0, last);
   stringx value_name = last < 0 ? key_and_value : key_and_value.substr(last + 1);
   stringx text = prq::read_registry_text(root, subkey.c_str(), value_name.c_str(), KEY_READ);
-  return text.empty() ? rest : prq::join_once(text, rest);
+  return text.empty() ? rest : stringx(text).append_path(rest.c_str());
 }
 
 stringx CSetupPreRequisite::expand_command_line(const stringx& command_line) const {

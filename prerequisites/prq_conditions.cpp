@@ -44,8 +44,8 @@ std::vector<stringx> file_candidates(const stringx& path) {
   }
   wchar_t current[MAX_PATH + 1] = {};
   DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, current);
-  if (n > 0 && n <= MAX_PATH) candidates.push_back(prq::join_once(current, path));
-  for (const stringx& folder : machine_search_path()) candidates.push_back(prq::join_once(folder, path));
+  if (n > 0 && n <= MAX_PATH) candidates.push_back(stringx(current).append_path(path.c_str()));
+  for (const stringx& folder : machine_search_path()) candidates.push_back(stringx(folder).append_path(path.c_str()));
   return candidates;
 }
 
@@ -110,7 +110,7 @@ bool CSetupPreRequisite::file_test(std::uint32_t type, std::uint32_t comparison,
                                    const stringx& file_name, const stringx& return_value) const {
   // Restored when the test ends, whatever the "64" variables switched off.
   fs_redirection_switch redirection;
-  stringx full = expand_path_variable(prq::join_once(path, file_name), redirection);
+  stringx full = expand_path_variable(stringx(path).append_path(file_name.c_str()), redirection);
   for (const stringx& candidate : file_candidates(full)) {
     if (!prq::is_existing_file(candidate)) continue;
     if (type == prq::type_file_exists) return prq::file_exists_result(comparison);
