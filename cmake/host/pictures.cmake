@@ -1,0 +1,12 @@
+# Pictures and skins: the GIF reader and decoder, the bitmap checks, and the
+# skin package and description readers (all outside input).
+list(APPEND LK_HOST_SOURCES
+  ui/gif_decoder.cpp
+  ui/gif_reader.cpp
+  ui/gif_bitmap.cpp
+  ui/packed_dib.cpp
+)
+list(APPEND LK_HOST_TESTS
+  tests/unit/ui/gif_reader_test.cpp
+)
+list(APPEND LK_FUZZERS gif=tests/fuzz/gif_fuzz.cpp)
