@@ -10,3 +10,14 @@ list(APPEND LK_HOST_TESTS
   tests/unit/ui/gif_reader_test.cpp
 )
 list(APPEND LK_FUZZERS gif=tests/fuzz/gif_fuzz.cpp)
+list(APPEND LK_HOST_SOURCES
+  ui/skin_package.cpp
+  ui/skin_values.cpp
+  ui/skin_profile_text.cpp
+  ui/skin_description.cpp
+)
+list(APPEND LK_HOST_TESTS
+  tests/unit/ui/skin_package_test.cpp
+  tests/unit/ui/skin_description_test.cpp
+)
+list(APPEND LK_FUZZERS skin=tests/fuzz/skin_fuzz.cpp)
