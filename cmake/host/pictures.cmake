@@ -21,3 +21,12 @@ list(APPEND LK_HOST_TESTS
   tests/unit/ui/skin_description_test.cpp
 )
 list(APPEND LK_FUZZERS skin=tests/fuzz/skin_fuzz.cpp)
+list(APPEND LK_HOST_SOURCES
+  ui/image_descriptor.cpp
+  ui/image_layout.cpp
+  ui/splash_palette.cpp
+)
+list(APPEND LK_HOST_TESTS
+  tests/unit/ui/image_descriptor_test.cpp
+  tests/unit/ui/image_layout_test.cpp
+)
