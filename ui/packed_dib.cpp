@@ -26,12 +26,17 @@ constexpr std::uint64_t kMaxPixelBytes = std::uint64_t(64) << 20;
 
 std::size_t dib_stride(int width, int bit_count) { return ((std::size_t(width) * bit_count + 31) / 32) * 4; }
 
-bool check_bmp_file(const std::uint8_t* data, std::size_t size, dib_layout& out) {
+namespace {
+
+// Checks the bitmap whose header is at `header` in `data`; `bits_hint` is
+// where a file header says the pixels are (0: right after the colours).
+bool check_dib_at(const std::uint8_t* data, std::size_t size, std::size_t header, std::uint64_t bits_hint,
+                  dib_layout& out) {
   out = dib_layout();
-  if (!data || size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') return false;
-  const std::uint8_t* h = data + kFileHeader;
+  if (size < header + 12) return false;
+  const std::uint8_t* h = data + header;
   const std::uint32_t header_size = u32(h);
-  if (header_size > size - kFileHeader) return false;
+  if (header_size > size - header) return false;
   std::uint32_t compression = 0, used = 0;
   std::int64_t width = 0, height = 0;
   if (header_size == 12) {
@@ -60,22 +65,34 @@ bool check_bmp_file(const std::uint8_t* data, std::size_t size, dib_layout& out)
   if (bpp > 8 && colours > 256) return false;
   const std::uint64_t entry = out.core_header ? 3 : 4;
   const std::uint64_t masks = (compression == 3 && header_size == 40) ? 12 : 0;
-  const std::uint64_t table_end = kFileHeader + header_size + masks + colours * entry;
+  const std::uint64_t table_end = header + header_size + masks + colours * entry;
   const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
   const std::uint64_t pixel_bytes = dib_stride(int(width), bpp) * rows;
   if (table_end > size || pixel_bytes > kMaxPixelBytes) return false;
-  // The file header's offset of the pixels, when it names a place after the
-  // colour table; otherwise the pixels follow the table.
-  std::uint64_t bits = u32(data + 10);
-  if (bits < table_end) bits = table_end;
+  const std::uint64_t bits = bits_hint < table_end ? table_end : bits_hint;
   if (bits > size || pixel_bytes > size - bits) return false;
 
-  out.header_offset = kFileHeader;
+  out.header_offset = header;
   out.bits_offset = std::size_t(bits);
   out.width = int(width);
   out.height = int(height);
   out.colour_count = int(colours);
   return true;
+}
+
+}  // namespace
+
+bool check_bmp_file(const std::uint8_t* data, std::size_t size, dib_layout& out) {
+  out = dib_layout();
+  if (!data || size < kFileHeader || data[0] != 'B' || data[1] != 'M') return false;
+  // The file header's offset of the pixels counts when it names a place
+  // after the colour table; otherwise the pixels follow the table.
+  return check_dib_at(data, size, kFileHeader, u32(data + 10), out);
+}
+
+bool check_packed_dib(const std::uint8_t* data, std::size_t size, dib_layout& out) {
+  out = dib_layout();
+  return data && check_dib_at(data, size, 0, 0, out);
 }
 
 std::vector<gif_colour> dib_colours(const std::uint8_t* data, const dib_layout& layout) {

@@ -25,6 +25,10 @@ struct dib_layout {
 // header, colour table and every pixel row within `size`. False otherwise.
 bool check_bmp_file(const std::uint8_t* data, std::size_t size, dib_layout& out);
 
+// The same checks for a packed bitmap (a bitmap resource: header, colours
+// and pixels without a file header); offsets are into `data`.
+bool check_packed_dib(const std::uint8_t* data, std::size_t size, dib_layout& out);
+
 // The colour table entries of a checked bitmap as red, green, blue.
 std::vector<gif_colour> dib_colours(const std::uint8_t* data, const dib_layout& layout);
 

@@ -8,6 +8,7 @@ list(APPEND LK_HOST_SOURCES
 )
 list(APPEND LK_HOST_TESTS
   tests/unit/ui/gif_reader_test.cpp
+  tests/unit/ui/packed_dib_test.cpp
 )
 list(APPEND LK_FUZZERS gif=tests/fuzz/gif_fuzz.cpp)
 list(APPEND LK_HOST_SOURCES

@@ -41,10 +41,10 @@ struct fixture_case {
 
 TEST(GifReader, RealFilesDecodeToTheirPixels) {
   const fixture_case cases[] = {
-      {"gif/two_colour.gif", 7, 3, [](int x, int y) { return (x + y) % 2 ? rgb(255, 255, 255) : rgb(0, 0, 0); }},
-      {"gif/palette256.gif", 16, 16, [](int x, int y) { return rgb(x * 17, y * 17, 128); }},
-      {"gif/interlaced.gif", 5, 19, [](int, int y) { return rgb(y * 13, 255 - y * 13, 40); }},
-      {"gif/animated.gif", 6, 4, [](int, int) { return rgb(250, 10, 10); }},
+      {"pictures/two_colour.gif", 7, 3, [](int x, int y) { return (x + y) % 2 ? rgb(255, 255, 255) : rgb(0, 0, 0); }},
+      {"pictures/palette256.gif", 16, 16, [](int x, int y) { return rgb(x * 17, y * 17, 128); }},
+      {"pictures/interlaced.gif", 5, 19, [](int, int y) { return rgb(y * 13, 255 - y * 13, 40); }},
+      {"pictures/animated.gif", 6, 4, [](int, int) { return rgb(250, 10, 10); }},
   };
   for (const fixture_case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -64,7 +64,7 @@ TEST(GifReader, RealFilesDecodeToTheirPixels) {
 
 TEST(GifReader, HeaderAndBlocksOfRealFiles) {
   CGifHeader palette;
-  ASSERT_EQ(read_gif(picture_fixtures::read("gif/palette256.gif"), palette), gif_result::ok);
+  ASSERT_EQ(read_gif(picture_fixtures::read("pictures/palette256.gif"), palette), gif_result::ok);
   EXPECT_EQ(palette.global_colours.size(), 256u);
   EXPECT_EQ(palette.screen_width, 16);
   gif_export e;
@@ -73,7 +73,7 @@ TEST(GifReader, HeaderAndBlocksOfRealFiles) {
   EXPECT_EQ(e.colours, &palette.global_colours);
 
   CGifHeader two;
-  ASSERT_EQ(read_gif(picture_fixtures::read("gif/two_colour.gif"), two), gif_result::ok);
+  ASSERT_EQ(read_gif(picture_fixtures::read("pictures/two_colour.gif"), two), gif_result::ok);
   EXPECT_EQ(two.global_colours.size(), 2u);
   bool app_seen = false;  // ImageMagick writes its own application extension
   for (const auto& b : two.blocks)
@@ -83,7 +83,7 @@ TEST(GifReader, HeaderAndBlocksOfRealFiles) {
   EXPECT_TRUE(app_seen);
 
   CGifHeader anim;
-  ASSERT_EQ(read_gif(picture_fixtures::read("gif/animated.gif"), anim), gif_result::ok);
+  ASSERT_EQ(read_gif(picture_fixtures::read("pictures/animated.gif"), anim), gif_result::ok);
   std::vector<const CGifImage*> frames;
   for (const auto& b : anim.blocks)
     if (b->kind() == gif_kind::image) frames.push_back(static_cast<const CGifImage*>(b.get()));
@@ -99,14 +99,14 @@ TEST(GifReader, HeaderAndBlocksOfRealFiles) {
 TEST(GifReader, TransparentColourOfTheFirstImage) {
   gif_export e;
   CGifHeader gif;
-  ASSERT_EQ(read_gif(picture_fixtures::read("gif/transparent.gif"), gif), gif_result::ok);
+  ASSERT_EQ(read_gif(picture_fixtures::read("pictures/transparent.gif"), gif), gif_result::ok);
   ASSERT_NE(gif.first_image(), nullptr);
   gif.first_image()->export_to(e);
   EXPECT_EQ(e.kind, gif_kind::image);
   ASSERT_TRUE(e.control.has_transparency);
 
   ui::gif_picture picture;
-  const std::vector<std::uint8_t> bytes = picture_fixtures::read("gif/transparent.gif");
+  const std::vector<std::uint8_t> bytes = picture_fixtures::read("pictures/transparent.gif");
   ASSERT_EQ(ui::gif_to_dib(bytes.data(), bytes.size(), picture), gif_result::ok);
   EXPECT_TRUE(picture.has_transparent);
   // The diagonal was drawn in pure green and made transparent.
@@ -116,7 +116,7 @@ TEST(GifReader, TransparentColourOfTheFirstImage) {
 }
 
 TEST(GifBitmap, FirstImageBecomesABottomUp8BitBitmap) {
-  std::vector<std::uint8_t> bytes = picture_fixtures::read("gif/interlaced.gif");
+  std::vector<std::uint8_t> bytes = picture_fixtures::read("pictures/interlaced.gif");
   ui::gif_picture picture;
   ASSERT_EQ(ui::gif_to_dib(bytes.data(), bytes.size(), picture), gif_result::ok);
   ASSERT_EQ(picture.width, 5);

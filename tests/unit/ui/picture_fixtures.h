@@ -1,4 +1,4 @@
-// The picture fixtures of the ui tests (tests/fixtures/gif, made by its
+// The picture fixtures of the ui tests (tests/fixtures/pictures, made by its
 // make_gifs.sh with ImageMagick), read whole in the native and the Windows
 // build alike, and a small LZW encoder that makes GIF data of any code size.
 #pragma once
