@@ -37,8 +37,9 @@ class display_image : public skin_image {
   bool empty() const { return !bitmap_.valid() && !metafile_.valid() && !gdiplus_.valid(); }
   int width() const { return width_; }
   int height() const { return height_; }
-  // The rectangle the picture takes in `client` by the flags and offsets.
-  RECT target(const RECT& client) const;
+  // The rectangle the picture takes in `client` by the flags (with
+  // `extra_flags`) and offsets.
+  RECT target(const RECT& client, std::uint32_t extra_flags = 0) const;
   // Draws into `dc` (the window's client area is `client`) with the image's
   // flags plus `extra_flags`. An empty image draws nothing.
   void draw(HDC dc, const RECT& client, std::uint32_t extra_flags = 0) const;
