@@ -83,6 +83,7 @@ void subclass_label(skin_dialog_state& s, HWND label) {
 // A group box's caption moves into a label of its own over the background.
 void treat_group_box(skin_dialog_state& s, HWND box) {
   switch_theme_off(s, box);
+  make_background_brush(s, box);
   wchar_t text[80] = {0};
   GetWindowTextW(box, text, 80);
   if (!text[0]) return;
@@ -148,6 +149,9 @@ void treat_static(skin_dialog_state& s, HWND control) {
   GetWindowTextW(control, start, 10);
   if (start[0] == L'@') return;  // an image descriptor: the page image takes its place
   subclass_label(s, control);
+  // Pages clip their children, so a label paints its own part of the
+  // background rather than showing through to the dialog's.
+  make_background_brush(s, control);
 }
 
 void treat_child(skin_dialog_state& s, HWND w) {
