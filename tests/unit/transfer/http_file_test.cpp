@@ -12,6 +12,7 @@
 
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/transfer/http_test_server.h"
+#include "transfer/http_stream.h"
 
 using lk_test::first_mismatch;
 using lk_test::server_log;
@@ -20,7 +21,7 @@ using lk_test::unique_id;
 
 namespace {
 
-const DWORD kFileFlags = 0x80400100;  // reload, keep connection, no cache
+const DWORD kFileFlags = lk::http_request_flags;
 
 class HttpFile : public ::testing::Test {
  protected:
@@ -49,7 +50,7 @@ class HttpFile : public ::testing::Test {
         if (error) *error = last;
         return false;
       }
-      if (got < chunk) return true;
+      if (got == 0) return true;
     }
   }
 };
