@@ -3,7 +3,7 @@
 # measured against.
 add_executable(lkfetch ${CMAKE_CURRENT_LIST_DIR}/lkfetch.cpp)
 target_link_options(lkfetch PRIVATE -municode)
-target_link_libraries(lkfetch PRIVATE lk_all)
+target_link_libraries(lkfetch PRIVATE lk_transfer)
 add_executable(wininet_loop ${CMAKE_CURRENT_LIST_DIR}/wininet_loop.cpp)
 target_link_options(wininet_loop PRIVATE -municode)
 target_link_libraries(wininet_loop PRIVATE wininet)
