@@ -77,7 +77,8 @@ def test_pages_install_the_sample_with_keys_alone(prefix, gui, host, output_dir,
     assert controls[311].text == "Larkspan Sample" and controls[313].text == "1.0.0"
     assert controls[315].text == FOLDER + "\\"
     assert not controls[305].enabled, "Back is shown disabled"
-    assert gui.focus(FRAME).id == 1, "the forward button starts with the focus"
+    # The page sets its texts first and its focus right after.
+    gui.wait_until(lambda: gui.focus(FRAME).id == 1, what="the forward button starts with the focus")
     assert controls[1].style & 0xF == 1, "Install is the default button"  # BS_DEFPUSHBUTTON
     assert all(c.mirrored == t["rtl"] for c in (controls[1], controls[311]))
     assert (controls[301].font, controls[301].weight) == ("Tahoma", 700), "the title is bold"
@@ -91,10 +92,11 @@ def test_pages_install_the_sample_with_keys_alone(prefix, gui, host, output_dir,
     gui.wait_text(FRAME, t["progress"])
     position, low, high = gui.progress(FRAME, "#321")
     assert (low, high) == (0, 1000) and position in (0, 1000)
-    assert gui.focus(FRAME).id == 2, "Cancel has the focus while the files are copied"
+    gui.wait_until(lambda: gui.focus(FRAME).id == 2, what="Cancel has the focus while the files are copied")
     gui.screenshot(output_dir, "2-progress", f"engine progress page, {language}")
 
     gui.wait_text(FRAME, t["finished"], timeout=30)
+    gui.wait_until(lambda: gui.focus(FRAME).id == 1, what="Finish has the focus")
     controls = by_id(gui.controls(FRAME))
     assert not controls[2].enabled, "nothing is left to cancel"
     assert installed(prefix).read_text().startswith("Larkspan"), "the files are in place before Finish"
@@ -110,6 +112,7 @@ def test_pages_install_the_sample_with_keys_alone(prefix, gui, host, output_dir,
 def test_escape_asks_first_and_no_goes_back_to_the_page(prefix, gui, host, output_dir):
     proc, report_file = host()
     gui.wait_text(FRAME, "Ready to Install the Program")
+    gui.wait_until(lambda: gui.focus(FRAME).id == 1)
     gui.keys(FRAME, "escape")
     box = gui.wait("Larkspan Sample Setup")
     assert box.handle != gui.window(FRAME).handle
@@ -129,12 +132,15 @@ def test_escape_asks_first_and_no_goes_back_to_the_page(prefix, gui, host, outpu
 def test_cancel_while_copying_ends_with_the_cancel_code(prefix, gui, host):
     proc, report_file = host(copy_pause_ms=20000)
     gui.wait_text(FRAME, "Ready to Install the Program")
+    gui.wait_until(lambda: gui.focus(FRAME).id == 1)
     gui.keys(FRAME, "enter")
     gui.wait_text(FRAME, "Installing Larkspan Sample")
+    gui.wait_until(lambda: gui.focus(FRAME).id == 2)
     gui.keys(FRAME, "escape")
     gui.wait("Larkspan Sample Setup")
     gui.keys("@", "y")
     assert finish(proc, report_file, 30)["result"] == CANCELLED
+    assert not prefix.to_linux(FOLDER).exists(), "a cancel while copying takes back what was copied"
 
 
 def test_without_a_window_the_engine_installs_unseen(prefix, engine_package):

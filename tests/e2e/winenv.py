@@ -328,6 +328,21 @@ class Gui:
     def wait_no_text(self, window: str, text: str, timeout: float = 20):
         self._must("waitnotext", window, text, int(timeout * 1000), timeout=timeout + 30)
 
+    def wait_until(self, check, timeout: float = 10, what: str = ""):
+        """Polls check() (which may raise GuiError while a window changes)
+        until it is true; fails with the last value it gave."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = check()
+            except GuiError as e:
+                value = e
+            if value is True:
+                return
+            if time.monotonic() > deadline:
+                raise GuiError(f"{what or 'condition'} not reached: last {value!r}")
+            time.sleep(0.1)
+
     def exists(self, window: str) -> bool:
         return self._run("wait", window, 0)[0] == 0
 
