@@ -39,9 +39,12 @@ class scoped_handle {
 struct file_handle_closer { static void close(HANDLE h) { CloseHandle(h); } };
 struct find_handle_closer { static void close(HANDLE h) { FindClose(h); } };
 struct registry_key_closer { static void close(HKEY k) { RegCloseKey(k); } };
+struct gdi_object_closer { static void close(HGDIOBJ o) { DeleteObject(o); } };
 
 typedef scoped_handle<HANDLE, file_handle_closer> scoped_file_handle;    // CreateFile
 typedef scoped_handle<HANDLE, find_handle_closer> scoped_find_handle;    // FindFirstFile
 typedef scoped_handle<HKEY, registry_key_closer> scoped_registry_key;    // RegOpenKeyEx
+typedef scoped_handle<HFONT, gdi_object_closer> scoped_font;             // CreateFontIndirect
+typedef scoped_handle<HBRUSH, gdi_object_closer> scoped_brush;           // CreateSolidBrush
 
 }  // namespace lk
