@@ -6,7 +6,7 @@
 
 #include "launcher/engine_hosting.h"
 #include "launcher/recovery.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "prerequisites/prereq_mgr_callback.h"
 
 class CWizard;

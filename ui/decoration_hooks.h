@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "reporting/error_report.h"
+#include "ui/message_box.h"
 #include "resources/ui_ids.h"
 #include "ui/cancel_request.h"
 #include "ui/dialog.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "ui/setup_host.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-#include "reporting/error_report.h"
+#include "ui/message_box.h"
 #include "resources/ui_ids.h"
 #include "ui/dialog.h"
 #include "ui/language_list.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 namespace ui {
 

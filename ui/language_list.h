@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 // Neither side hands out window handles or control ids.
 #pragma once
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // The wizard's frame and the entry points of its pages.
 #include "ui/wizard.h"
 
-#include "reporting/error_report.h"
+#include "ui/message_box.h"
 #include "resources/ui_ids.h"
 #include "ui/dialog.h"
 #include "ui/string_table.h"

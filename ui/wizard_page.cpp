@@ -3,7 +3,7 @@
 // band, the branding word and the cancel confirmation.
 #include <windows.h>
 
-#include "reporting/error_report.h"
+#include "ui/message_box.h"
 #include "resources/ui_ids.h"
 #include "ui/dialog.h"
 #include "ui/message_pump.h"
