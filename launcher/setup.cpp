@@ -15,6 +15,7 @@
 #include "launcher/package_settings.h"
 #include "launcher/result_codes.h"
 #include "launcher/stages.h"
+#include "reporting/dialogs/error_dialog.h"
 #include "reporting/dialogs/error_report.h"
 #include "reporting/result_file.h"
 #include "reporting/trace.h"
@@ -238,6 +239,12 @@ void CSetup::show_error(bool message_only) {
   facts.error_info = error_info_;
   lk::write_result_file(facts);
 
+  if (!message_only) {
+    error_dialog_facts shown{settings_.get(), result_code_, errors_.first_error_code, error_info_, error_text_override_};
+    INT_PTR end = run_error_dialog(shown);
+    if (end != -1 && end != 0) return;
+  }
+  // Without the dialog the plain message box carries the whole text.
   message_box(*settings_, nullptr, error_info_, MB_ICONERROR, IDOK, 0);
 }
 

@@ -5,3 +5,10 @@ list(APPEND LK_HOST_SOURCES
 list(APPEND LK_HOST_TESTS
   tests/unit/ui/dialog_template_test.cpp
 )
+# The error-report address.
+list(APPEND LK_HOST_SOURCES
+  reporting/dialogs/report_url.cpp
+)
+list(APPEND LK_HOST_TESTS
+  tests/unit/reporting/dialogs/report_url_test.cpp
+)
