@@ -21,6 +21,8 @@ class stage_host {
   virtual CSetupSettings& settings() = 0;
   // Records the first failure and unwinds to the innermost recovery scope.
   virtual void check_result(std::int32_t code, int line) = 0;
+  // The same where the stage knows it has failed; never returns.
+  [[noreturn]] virtual void fail(std::int32_t code, int line) = 0;
   virtual std::int32_t& result_code_ref() = 0;
   // The engine steps; exists from the engine library's load to the run's end.
   virtual engine_host& engine() = 0;

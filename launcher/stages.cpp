@@ -64,7 +64,7 @@ std::int32_t run_main_stages(stage_host& host) {
     host.enable_progress_buttons(false);
     const DWORD start_tick = GetTickCount();
     host.set_init_progress(5);
-    if (!rights_suffice(s)) host.check_result(failure::no_rights, 426);
+    if (!rights_suffice(s)) host.fail(failure::no_rights, 426);
     host.set_init_progress(10);
     host.check_result(engine.register_type_library(), 429);
     host.set_init_progress(15);
@@ -87,7 +87,7 @@ std::int32_t run_main_stages(stage_host& host) {
     host.check_result(engine.first_preparation(), 448);
     host.set_init_progress(95);
     host.set_init_progress(100);
-    if (!wait_minimum_display_time(s, start_tick)) host.check_result(failure::cancelled, 455);
+    if (!wait_minimum_display_time(s, start_tick)) host.fail(failure::cancelled, 455);
     const bool handed = hand_over_windows(host);
     host.check_result(engine.second_preparation(), 462);
     host.check_result(engine.run_engine(), 464);

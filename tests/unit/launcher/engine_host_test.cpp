@@ -76,7 +76,7 @@ struct hosted_engine {
   CSetupSettings settings;
   error_record errors;
   std::int32_t result_code = 0;
-  HMODULE module = nullptr;
+  HMODULE module;  // loaded before the host is made, as CSetup does
   stringx error_text;
   engine_credentials credentials;
   recording_windows windows;
