@@ -86,10 +86,16 @@ HFONT CWizard::title_font(HFONT sample) {
 
 INT_PTR CWizard::on_frame_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_COMMAND:
-      // Escape or Cancel reaching the frame is the current page's cancel.
-      if ((LOWORD(wparam) == IDCANCEL || LOWORD(wparam) == IDC_PAGE_CANCEL) && current_page_) current_page_->on_cancel();
+    case WM_COMMAND: {
+      // The dialog manager sends Enter and Escape inside a page to the
+      // frame, the outermost dialog: they are the current page's.
+      if (!current_page_ || !current_page_->window()) return TRUE;
+      const WORD id = LOWORD(wparam);
+      HWND next = GetDlgItem(current_page_->window(), IDOK);
+      if (id == IDOK && next && IsWindowVisible(next) && IsWindowEnabled(next)) current_page_->on_ok();
+      if (id == IDCANCEL || id == IDC_PAGE_CANCEL) current_page_->on_cancel();
       return TRUE;
+    }
     case WM_INITMENUPOPUP:
       if (HIWORD(lparam)) {  // the system menu: a wizard keeps its size
         HMENU menu = reinterpret_cast<HMENU>(wparam);
