@@ -261,7 +261,7 @@ int CSetup::get_resume_index() { return g_resume_index; }
 
 bool CSetup::show_host_progress() {
   if (!init_dialog_) return true;
-  if (!settings_->hide_progress) init_dialog_->show(false);
+  if (!settings_->hide_progress) init_dialog_->show();
   init_dialog_->enable_buttons(true);
   return true;
 }

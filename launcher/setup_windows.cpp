@@ -3,7 +3,7 @@
 // progress, and prepares the package's skin for the start-up.
 #include "launcher/media_preparation.h"
 #include "launcher/setup.h"
-#include "ui/decoration_hooks.h"
+#include "ui/skin_registry.h"
 
 CWizard& CSetup::wizard() {
   if (!wizard_) wizard_.reset(new CWizard(*this));
@@ -48,5 +48,9 @@ std::int32_t CSetup::prepare_skin() {
     stringx copy = stringx(s.temp_folder).append_path(s.skin.c_str());
     if (copy_to_temp(file, copy, cleanup_) == 0) file = copy;
   }
-  return ui::load_skin(s, file);
+  // A skin that cannot be read leaves the windows in their plain look.
+  stringx temp(MAX_PATH + 1, L'\0');
+  temp.resize(GetTempPathW(MAX_PATH + 1, &temp[0]));
+  ui::load_skin(ui::get_skin_registry(), file, temp, true);
+  return 0;
 }

@@ -11,7 +11,7 @@
 #include "launcher/result_codes.h"
 #include "launcher/startup_interface.h"
 #include "ui/cancel_request.h"
-#include "ui/decoration_hooks.h"
+#include "ui/splash.h"
 #include "ui/message_pump.h"
 #include "ui/wizard.h"
 

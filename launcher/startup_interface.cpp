@@ -6,9 +6,10 @@
 
 #include "foundation/registry.h"
 #include "launcher/language_choice.h"
+#include "launcher/media_preparation.h"
 #include "launcher/result_codes.h"
 #include "prerequisites/prereq_mgr.h"
-#include "ui/decoration_hooks.h"
+#include "ui/splash.h"
 #include "ui/init_dialog.h"
 #include "ui/language_dialog.h"
 #include "ui/message_pump.h"
@@ -31,8 +32,8 @@ void run_compact_form(stage_host& host) {
     host.check_result(host.wizard().create_frame(), 980);
   }
   host.check_result(run_prerequisite_stage(host), 987);
-  const bool splash = !s.hide_splash_image && ui::show_splash(s);
-  if (!s.hide_progress) host.check_result(host.create_init_dialog().show(splash), 993);
+  if (!s.hide_splash_image) ui::show_splash(find_splash_image(s));
+  if (!s.hide_progress) host.check_result(host.create_init_dialog().show(), 993);
 }
 
 // Steps 5.1 to 5.5: instance page, language page, prerequisites, splash, progress page.
@@ -47,7 +48,7 @@ void run_wizard_form(stage_host& host) {
   }
   if (language_dialog_wanted(s)) host.check_result(wizard.run_language_page(), 1012);
   host.check_result(run_prerequisite_stage(host), 1018);
-  if (!s.hide_splash_image && ui::show_splash(s)) {
+  if (!s.hide_splash_image && ui::show_splash(find_splash_image(s))) {
     ui::wait_with_messages(DWORD(s.splash_time > 0 ? s.splash_time : 0) * 1000);
     ui::hide_splash(true);
   }

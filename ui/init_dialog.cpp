@@ -9,16 +9,16 @@
 #include "ui/cancel_request.h"
 #include "ui/dialog.h"
 #include "ui/string_table.h"
-#include "ui/window_position.h"
+#include "ui/splash.h"
 
 namespace ui {
 
-std::int32_t init_dialog::show(bool beside_splash) {
+std::int32_t init_dialog::show() {
   if (!window_) {
     window_ = create_dialog(settings_, IDD_INIT_DIALOG, nullptr, procedure, reinterpret_cast<LPARAM>(this));
     if (!window_) return settings_.quiet() ? 0 : last_window_error();
   }
-  if (beside_splash) move_to_bottom_right(window_);
+  place_beside_splash(window_);
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   return 0;

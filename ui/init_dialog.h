@@ -20,10 +20,9 @@ class init_dialog : public progress_view {
   init_dialog& operator=(const init_dialog&) = delete;
 
   // Makes the window (once) and brings it to the foreground, in the
-  // bottom-right corner when a splash picture is shown beside it. 0, also
-  // in a silent run where nothing is made; the window's HRESULT when it
-  // cannot be made.
-  std::int32_t show(bool beside_splash);
+  // bottom-right corner while a splash picture shows. 0, also in a silent
+  // run where nothing is made; the window's HRESULT when it cannot be made.
+  std::int32_t show();
   void destroy_window();
   // The window for message boxes it owns; null when there is none.
   HWND window() const { return window_; }

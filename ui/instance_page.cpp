@@ -13,7 +13,7 @@ namespace {
 const wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 }
 
-CWizard::sbs::sbs(CWizard& wizard) : modal_page(wizard, L"sbs") {}
+CWizard::sbs::sbs(CWizard& wizard) : modal_page(wizard, "sbs") {}
 
 bool CWizard::sbs::new_instance_option() const { return wizard_.setup().settings().instance_page_mode; }
 

@@ -7,7 +7,7 @@
 #include "ui/string_table.h"
 #include "ui/wizard_pages.h"
 
-CWizard::language::language(CWizard& wizard) : modal_page(wizard, L"language") {}
+CWizard::language::language(CWizard& wizard) : modal_page(wizard, "language") {}
 
 unsigned CWizard::language::template_id() const {
   return wizard_.skinned_layout() ? IDD_SKIN_LANGUAGE_PAGE : IDD_LANGUAGE_PAGE;

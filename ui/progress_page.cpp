@@ -10,7 +10,7 @@
 #include "ui/string_table.h"
 #include "ui/wizard_pages.h"
 
-CWizard::progress::progress(CWizard& wizard) : page(wizard, L"progress") {}
+CWizard::progress::progress(CWizard& wizard) : page(wizard, "progress") {}
 
 unsigned CWizard::progress::template_id() const {
   return wizard_.skinned_layout() ? IDD_SKIN_PROGRESS_PAGE : IDD_PROGRESS_PAGE;

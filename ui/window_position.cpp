@@ -46,13 +46,4 @@ void center_window(HWND window, HWND reference) {
   SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void move_to_bottom_right(HWND window) {
-  RECT own = {};
-  GetWindowRect(window, &own);
-  const RECT area = work_area_of(window);
-  const LONG width = own.right - own.left, height = own.bottom - own.top;
-  SetWindowPos(window, nullptr, area.right - width - height / 2, area.bottom - height - height / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace ui

@@ -1,6 +1,5 @@
 // Placing the launcher's windows: centered against a window, the parent's
-// client area or the screen, kept inside the work area; and the
-// initialization dialog's corner beside a splash picture.
+// client area or the screen, kept inside the work area.
 #pragma once
 #include <windows.h>
 
@@ -11,9 +10,5 @@ namespace ui {
 // parent's client area, or the work area of the monitor) where it would
 // cross them. Size, activation and z-order stay.
 void center_window(HWND window, HWND reference = nullptr);
-
-// Moves a top-level window to the bottom-right corner of the work area,
-// half its own height away from the right and bottom edges.
-void move_to_bottom_right(HWND window);
 
 }  // namespace ui

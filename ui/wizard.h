@@ -11,7 +11,7 @@
 
 #include "foundation/scoped_handles.h"
 #include "foundation/stringx.h"
-#include "ui/decoration_hooks.h"
+#include "ui/window_image.h"
 #include "ui/setup_host.h"
 
 class CWizard {
@@ -77,7 +77,7 @@ class CWizard {
 // A page: its window is a child dialog of the frame, made on first show.
 class CWizard::page {
  public:
-  page(CWizard& wizard, const wchar_t* name) : wizard_(wizard), name_(name) {}
+  page(CWizard& wizard, const char* name) : wizard_(wizard), name_(name) {}
   virtual ~page();
   page(const page&) = delete;
   page& operator=(const page&) = delete;
@@ -91,7 +91,7 @@ class CWizard::page {
   virtual void hide();
   HWND window() const { return window_; }
   int result() const { return result_; }
-  const wchar_t* name() const { return name_; }
+  const char* name() const { return name_; }
 
  protected:
   // The page's template in the current layout.
@@ -125,9 +125,9 @@ class CWizard::page {
   INT_PTR on_message(UINT message, WPARAM wparam, LPARAM lparam);
   void paint_branding();
 
-  const wchar_t* name_;
+  const char* name_;  // the skin section of the page
   lk::scoped_brush background_;
-  std::unique_ptr<ui::page_image> image_;
+  std::unique_ptr<CSetupWindowImage> image_;
 };
 
 // A page with a loop of its own: run() shows it and handles messages until

@@ -7,6 +7,7 @@
 #include "resources/ui_ids.h"
 #include "ui/dialog.h"
 #include "ui/message_pump.h"
+#include "ui/skin_dialog.h"
 #include "ui/string_table.h"
 #include "ui/wizard.h"
 
@@ -23,7 +24,8 @@ void CWizard::page::set_string(int control, unsigned string_id) {
 }
 
 void CWizard::page::decorate() {
-  ui::apply_skin(window_, name_);
+  const CSetupSettings& s = settings();
+  ui::skin_dialog(window_, name_, s.ui_language);
   image_ = ui::attach_page_image(window_);
 }
 

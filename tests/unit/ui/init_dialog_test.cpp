@@ -33,7 +33,7 @@ TEST(InitDialog, ThePositionNeverMovesBackwards) {
   ui::init_dialog dialog(settings);
   EXPECT_EQ(dialog.progress_position(), 0);
   dialog.set_progress(5);
-  ASSERT_EQ(dialog.show(false), 0);
+  ASSERT_EQ(dialog.show(), 0);
   EXPECT_EQ(bar_of(dialog.window()), 5) << "the window starts where the run is";
   const struct {
     int sent, expected;
@@ -55,7 +55,7 @@ TEST(InitDialog, CancelWorksOnlyWhileEnabledAndSoDoesClosing) {
   CSetupSettings settings;
   settings.instance_handle = launcher_module();
   ui::init_dialog dialog(settings);
-  ASSERT_EQ(dialog.show(false), 0);
+  ASSERT_EQ(dialog.show(), 0);
   HWND window = dialog.window();
   ui::set_cancel_requested(false);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDCANCEL)));
@@ -79,7 +79,7 @@ TEST(InitDialog, SilentRunsMakeNoWindow) {
   settings.instance_handle = launcher_module();
   settings.silent = true;
   ui::init_dialog dialog(settings);
-  EXPECT_EQ(dialog.show(false), 0);
+  EXPECT_EQ(dialog.show(), 0);
   EXPECT_FALSE(dialog.has_window());
   EXPECT_TRUE(dialog.set_progress(30));
   EXPECT_EQ(dialog.progress_position(), 30);
