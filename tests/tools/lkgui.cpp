@@ -181,11 +181,12 @@ int watch_progress(int argc, wchar_t** argv) {
       if (!top) Sleep(5);
       continue;
     }
-    DWORD_PTR position = 0;
-    if (!IsWindow(bar) || !SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &position)) {
-      if (!IsWindow(bar)) printf("gone\t%lu\n", GetTickCount() - first);
+    if (!IsWindow(bar)) {
+      printf("gone\t%lu\n", GetTickCount() - first);
       return 0;
     }
+    DWORD_PTR position = 0;
+    if (!SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &position)) continue;
     if (long(position) != last) {
       if (last < 0) first = GetTickCount();
       printf("progress\t%ld\t%lu\n", last = long(position), GetTickCount() - first);
