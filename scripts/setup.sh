@@ -13,6 +13,7 @@ PACKAGES=(
   wixl gcab mscompress osslsigncode nsis
   zlib1g-dev libz-mingw-w64-dev
   curl openssl
+  nginx
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "tools/lkpack/cabinet_writer.h"
 #include "tools/lkpack/command.h"
 #include "tools/lkpack/payload_writer.h"
+#include "tools/lkpack/skin_builder.h"
 
 namespace lkpack {
 namespace {
@@ -31,7 +32,9 @@ command_spec make_spec() {
       "[Files] INSTALLED\\PATH=SOURCE relative to DESCRIPTION; an optional [Test] section is copied into "
       "the header as it is), setup.ini, the string files 0x????.ini and optionally setup.bmp or "
       "setup.gif. Writes data1.hdr, data1.cab, layout.bin and setup.inx and copies the rest. The folder "
-      "is written in full before its files replace those of an older build (other files in OUTPUT stay).",
+      "is written in full before its files replace those of an older build (other files in OUTPUT stay). "
+      "[Package] Skin names a skin folder (relative to DESCRIPTION), built into the skin package that "
+      "setup.ini's [Startup] Skin names.",
       {
           {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
           {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
@@ -160,6 +163,19 @@ bool write_layout(const fs::path& output, const std::vector<file_entry>& files) 
   return bool(layout) && bool(inx);
 }
 
+// The skin folder of package.ini, packed under the name setup.ini gives it.
+bool add_skin(std::vector<ini_section>& ini, const fs::path& description, const fs::path& output) {
+  std::vector<ini_section> setup;
+  read_ini(description / "setup.ini", &setup);
+  const std::string name = value(setup, "Startup", "Skin");
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) {
+    std::fprintf(stderr, "lkpack build-package: [Package] Skin needs a file name in setup.ini's [Startup] Skin\n");
+    return false;
+  }
+  return build_skin_package(description / fs::u8path(value(ini, "Package", "Skin")), output / fs::u8path(name),
+                            "lkpack build-package");
+}
+
 int run(const parsed_args& args) {
   const fs::path description = fs::u8path(args.positional[0]);
   const fs::path engine = fs::u8path(args.get("--engine")), launcher = fs::u8path(args.get("--launcher"));
@@ -211,6 +227,7 @@ int run(const parsed_args& args) {
     bool picture = same_name(name, "setup.bmp") || same_name(name, "setup.gif");
     if (ok && (string_file || picture)) ok = copy_into(entry.path(), output);
   }
+  if (ok && !value(ini, "Package", "Skin").empty()) ok = add_skin(ini, description, output);
   if (ok && !engine.empty()) ok = copy_into(engine, output);
   if (ok && !launcher.empty()) ok = copy_into(launcher, output);
   if (!ok) return 1;
