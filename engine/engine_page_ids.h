@@ -7,30 +7,31 @@
 #define LKE_PAGE_PROGRESS 201
 #define LKE_PAGE_FINISHED 202
 
-// Controls every page has.
-#define LKE_TITLE 301
-#define LKE_SUBTITLE 302
-#define LKE_HEADER_LINE 303
-#define LKE_BUTTON_LINE 304
-#define LKE_BACK 305
+// Controls every page has (numbered apart from the launcher's own, which
+// share the frame's window tree).
+#define LKE_TITLE 701
+#define LKE_SUBTITLE 702
+#define LKE_HEADER_LINE 703
+#define LKE_BUTTON_LINE 704
+#define LKE_BACK 705
 // IDOK (1) is the page's forward button (Install, Finish), IDCANCEL (2) Cancel.
 
 // Ready page.
-#define LKE_PRODUCT_LABEL 310
-#define LKE_PRODUCT 311
-#define LKE_VERSION_LABEL 312
-#define LKE_VERSION 313
-#define LKE_FOLDER_LABEL 314
-#define LKE_FOLDER 315
-#define LKE_READY_TEXT 316
+#define LKE_PRODUCT_LABEL 710
+#define LKE_PRODUCT 711
+#define LKE_VERSION_LABEL 712
+#define LKE_VERSION 713
+#define LKE_FOLDER_LABEL 714
+#define LKE_FOLDER 715
+#define LKE_READY_TEXT 716
 
 // Progress page.
-#define LKE_STATUS 320
-#define LKE_PROGRESS 321
+#define LKE_STATUS 720
+#define LKE_PROGRESS 721
 
 // Finished page.
-#define LKE_FINISHED_TEXT 330
-#define LKE_FINISHED_HINT 331
+#define LKE_FINISHED_TEXT 730
+#define LKE_FINISHED_HINT 731
 
 // Strings.
 #define LKE_STR_READY_TITLE 1000

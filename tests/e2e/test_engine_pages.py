@@ -74,14 +74,14 @@ def test_pages_install_the_sample_with_keys_alone(prefix, gui, host, output_dir,
     gui.wait(FRAME)
     gui.wait_text(FRAME, t["ready"])
     controls = by_id(gui.controls(FRAME))
-    assert controls[311].text == "Larkspan Sample" and controls[313].text == "1.0.0"
-    assert controls[315].text == FOLDER + "\\"
-    assert not controls[305].enabled, "Back is shown disabled"
+    assert controls[711].text == "Larkspan Sample" and controls[713].text == "1.0.0"
+    assert controls[715].text == FOLDER + "\\"
+    assert not controls[705].enabled, "Back is shown disabled"
     # The page sets its texts first and its focus right after.
     gui.wait_until(lambda: gui.focus(FRAME).id == 1, what="the forward button starts with the focus")
     assert controls[1].style & 0xF == 1, "Install is the default button"  # BS_DEFPUSHBUTTON
-    assert all(c.mirrored == t["rtl"] for c in (controls[1], controls[311]))
-    assert (controls[301].font, controls[301].weight) == ("Tahoma", 700), "the title is bold"
+    assert all(c.mirrored == t["rtl"] for c in (controls[1], controls[711]))
+    assert (controls[701].font, controls[701].weight) == ("Tahoma", 700), "the title is bold"
     page = next(c for c in gui.controls(FRAME) if c.cls == "#32770" and c.kind == "control")
     frame = gui.window(FRAME)
     assert page.client == frame.client, "the page covers the frame's client area"
@@ -90,7 +90,7 @@ def test_pages_install_the_sample_with_keys_alone(prefix, gui, host, output_dir,
 
     gui.keys(FRAME, t["install"])
     gui.wait_text(FRAME, t["progress"])
-    position, low, high = gui.progress(FRAME, "#321")
+    position, low, high = gui.progress(FRAME, "#721")
     assert (low, high) == (0, 1000) and position in (0, 1000)
     gui.wait_until(lambda: gui.focus(FRAME).id == 2, what="Cancel has the focus while the files are copied")
     gui.screenshot(output_dir, "2-progress", f"engine progress page, {language}")
