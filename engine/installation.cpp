@@ -31,6 +31,10 @@ class transfer_reporter {
   explicit transfer_reporter(DOvideTransferEvents3* events, bool internet)
       : events_(events), internet_(internet), start_(GetTickCount()) {}
 
+  // False when the launcher has a cancel pending: an empty progress event
+  // asks without moving anything.
+  bool cancel_pending() { return events_ && events_->progress(0) == cancelled; }
+
   // False when the launcher asked to cancel.
   bool bytes(ULONG count) {
     if (!events_) return true;
@@ -183,15 +187,17 @@ HRESULT install(session& s, DOvideTransferEvents3* events) {
   std::wstring folder = s.header.install_folder;
   if (folder.empty()) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
   if (folder.back() != L'\\') folder += L'\\';
+  transfer_reporter reporter(events, from_internet(s.command_line));
   std::unique_ptr<engine_wizard> wizard = make_wizard(s, folder);
-  if (wizard && !wizard->ready()) {
+  // A cancel the user gave the launcher before the pages (on its
+  // initialization dialog, say) is not asked again.
+  if (wizard && (reporter.cancel_pending() || !wizard->ready())) {
     s.note(L"pages", {L"cancelled"});
     return cancelled;
   }
   int rc = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) return HRESULT_FROM_WIN32(rc);
 
-  transfer_reporter reporter(events, from_internet(s.command_line));
   rollback undo(folder, rc == ERROR_SUCCESS);
   std::vector<std::wstring>& installed = undo.files;
   if (wizard) wizard->begin_copy(cabinet_files_size(s.header.cabinet, s.header.files));
