@@ -5,9 +5,12 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "foundation/cleanup_list.h"
 #include "foundation/library_loader.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/windows_version.h"
 #include "reporting/trace.h"
+#include "transfer/media_seams.h"
 
 namespace {
 
@@ -38,16 +41,15 @@ void set_com_security() {
     access[i].Trustee.TrusteeType = TRUSTEE_IS_GROUP;
     access[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
   }
-  PACL acl = nullptr;
-  if (SetEntriesInAclW(5, access, nullptr, &acl) != ERROR_SUCCESS) return;
+  lk::scoped_local_memory<PACL> acl;
+  if (SetEntriesInAclW(5, access, nullptr, acl.receive()) != ERROR_SUCCESS) return;
   SECURITY_DESCRIPTOR sd;
   if (InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
       SetSecurityDescriptorOwner(&sd, sids[0], FALSE) && SetSecurityDescriptorGroup(&sd, sids[0], FALSE) &&
-      SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE)) {
+      SetSecurityDescriptorDacl(&sd, TRUE, acl.get(), FALSE)) {
     CoInitializeSecurity(&sd, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY, RPC_C_IMP_LEVEL_IDENTIFY, nullptr,
                          EOAC_NO_CUSTOM_MARSHAL, nullptr);
   }
-  LocalFree(acl);
 }
 
 }  // namespace
@@ -68,6 +70,9 @@ bool start_process(const wchar_t* raw_command_line) {
   InitCommonControlsEx(&icc);
   stringx path = own_module_path();
   lk::start_tracing();
+  lk::cleanup_list::set_deletion_hook(&lk::trace::deleter_delete);
+  // The file-system and INI helpers open URLs through the media layer.
+  lk::install_media_seams();
   lk::trace::exe_process_begin(path.path_file_name().c_str());
   return com;
 }
