@@ -13,12 +13,7 @@
 namespace lk {
 namespace {
 
-struct provider_closer { static void close(HCRYPTPROV p) { CryptReleaseContext(p, 0); } };
-struct hash_closer { static void close(HCRYPTHASH h) { CryptDestroyHash(h); } };
-typedef scoped_handle<HCRYPTPROV, provider_closer> scoped_provider;
-typedef scoped_handle<HCRYPTHASH, hash_closer> scoped_hash;
-
-bool acquire(scoped_provider& provider, digest_kind kind) {
+bool acquire(scoped_crypt_provider& provider, digest_kind kind) {
   if (CryptAcquireContextW(provider.receive(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) return true;
   return kind == digest_kind::md5 &&
          CryptAcquireContextW(provider.receive(), nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT);
@@ -46,9 +41,9 @@ stringx file_digest_text(const stringx& path, digest_kind kind, unsigned block_s
   scoped_file_handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return fail();
-  scoped_provider provider;
+  scoped_crypt_provider provider;
   if (!acquire(provider, kind)) return fail();
-  scoped_hash hash;
+  scoped_crypt_hash hash;
   if (!CryptCreateHash(provider.get(), kind == digest_kind::md5 ? CALG_MD5 : CALG_SHA_256, 0, 0, hash.receive()))
     return fail();
   std::vector<BYTE> block(block_size ? block_size : 4096);

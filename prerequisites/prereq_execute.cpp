@@ -9,7 +9,7 @@
 
 #include "foundation/process_launch.h"
 #include "foundation/scoped_handles.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "prerequisites/engine_log.h"
 #include "prerequisites/fault_guard.h"
 #include "prerequisites/msi_api.h"
@@ -108,7 +108,7 @@ std::uint32_t CSetupPreRequisite::ExecuteGenericPrerequisite(const stringx& data
   lk::verbose_log(L"CSetupPreRequisite::ExecuteGenericPrerequisite", prq::kEngineLogSource, __LINE__);
   try {
     current_folder_scope cwd(data_folder);
-    stringx file = prq::join_once(data_folder, exe_file_);
+    stringx file = stringx(data_folder).append_path(exe_file_.c_str());
     stringx verb = file.ends_with(L".msi") || file.ends_with(L".exe") ? stringx(L"open") : stringx();
     stringx arguments = expand_command_line(silent || hidden_ ? cmdline_silent_ : cmdline_);
     int show = force_silent_ == L"1" && force_silent_.length() == 1 ? SW_HIDE : SW_SHOWNORMAL;
