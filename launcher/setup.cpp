@@ -29,9 +29,6 @@
 
 namespace {
 
-// The value the prerequisite manager stores across its calls.
-int g_resume_index = -1;
-
 // A string of the table, or the given text when the table has none.
 stringx text_or(unsigned id, const wchar_t* fallback) {
   stringx text = load_string(id);
@@ -44,7 +41,7 @@ const wchar_t kAnotherInstanceText[] =
 
 }  // namespace
 
-CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { g_resume_index = -1; }
+CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { set_resume_index(-1); }
 
 CSetup::~CSetup() {
   // The engine's interfaces go before its library, the settings after both.
@@ -249,34 +246,3 @@ void CSetup::send_progress(int position) {
 }
 
 stringx CSetup::product_text() { return settings_ ? settings_->product_name : stringx(); }
-
-bool CSetup::cancel_requested() { return ui::cancel_requested(); }
-
-void CSetup::set_host_progress(int percent) {
-  progress_position_ = 0;
-  set_init_progress(percent);
-}
-
-void CSetup::set_resume_index(int index) { g_resume_index = index; }
-int CSetup::get_resume_index() { return g_resume_index; }
-
-bool CSetup::show_host_progress() {
-  if (init_dialog_window_) {
-    EnableWindow(GetDlgItem(init_dialog_window_, 2), TRUE);
-    EnableWindow(GetDlgItem(init_dialog_window_, 9), TRUE);
-  }
-  return true;
-}
-
-void CSetup::read_setup_value(stringx& result, const stringx& section, const stringx& key,
-                              const stringx& default_value) {
-  result = read_ini_string(settings_->ini_path, section, key, default_value);
-}
-
-void CSetup::set_host_status(const stringx& text) {
-  if (init_dialog_window_) SetDlgItemTextW(init_dialog_window_, 1008, text.c_str());
-}
-
-void CSetup::restart_command_line(stringx& result, const stringx& command_line) {
-  result = ::restart_command_line(*settings_, command_line);
-}
