@@ -200,6 +200,8 @@ std::int32_t CSetup::run_stages() {
 }
 
 int CSetup::failure_path(std::int32_t code) {
+  // Nothing failed: the prerequisites wait for the restart that resumes them.
+  if (code == failure::restart_due) return result::restart_required;
   if (code == failure::no_rights) {
     if (settings_) message_box(*settings_, init_dialog_window_, load_string(2009), MB_ICONERROR, IDOK, 0);
   } else if (code != failure::cancelled) {

@@ -63,14 +63,19 @@ std::int32_t run_prerequisite_stage(CSetup& setup) {
     if (!log_folder.empty() && log_folder.equals(source)) return 0;
   }
   int result = run_prerequisite_manager(setup, 1, stringx(), true);
-  return result != 0 ? failure::cancelled : 0;
+  if (result == 0) return 0;
+  // A silent run must not install the product over a phase that stopped:
+  // it ends with a failure code and setup.log. A restart due ends it with
+  // 3010 so that deployment tools restart the machine and the logon resumes.
+  if (s.quiet()) return result == 7 ? failure::restart_due : failure::prerequisites_failed;
+  return failure::cancelled;
 }
 
 std::int32_t run_startup_interface(CSetup& setup) {
   std::int32_t& result_code = setup.result_code_ref();
   return run_recovery_scope(result_code, result::startup_ui, [&] {
     if (setup.settings().quiet()) {
-      run_prerequisite_stage(setup);  // its result is not the run's in a silent run
+      setup.check_result(run_prerequisite_stage(setup), 987);
       return;
     }
     // The interactive start-up (skin, frame, language and instance pages,
