@@ -11,6 +11,7 @@
 #include "reporting/verbose_log.h"
 #include "ui/message_box.h"
 #include "ui/string_table.h"
+#include "ui/transfer_string_lookup.h"
 
 namespace prq {
 volatile bool& prerequisite_cancel_flag() {
@@ -21,9 +22,16 @@ volatile bool& prerequisite_cancel_flag() {
 
 namespace {
 const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
+
+// The transfer texts in the run's language, for every dialog of the process.
+const lk::transfer_strings& dialog_transfer_strings() {
+  static string_table_transfer_strings strings;
+  return strings;
+}
 }  // namespace
 
-LkPreReqDlg::LkPreReqDlg(CSetupPrereqMgr& manager) : manager_(manager), settings_(manager.get_settings()) {}
+LkPreReqDlg::LkPreReqDlg(CSetupPrereqMgr& manager)
+    : ProgressCalculator(dialog_transfer_strings()), manager_(manager), settings_(manager.get_settings()) {}
 
 LkPreReqDlg::~LkPreReqDlg() { start_stop_progress(false); }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "foundation/stringx.h"
+#include "transfer/progress_calculator.h"
 
 class CSetupPrereqMgr;
 class CSetupPreRequisite;
@@ -22,10 +23,10 @@ namespace prq {
 volatile bool& prerequisite_cancel_flag();
 }  // namespace prq
 
-class LkPreReqDlg {
+class LkPreReqDlg : public lk::ProgressCalculator {
  public:
   explicit LkPreReqDlg(CSetupPrereqMgr& manager);
-  virtual ~LkPreReqDlg();
+  ~LkPreReqDlg() override;
   LkPreReqDlg(const LkPreReqDlg&) = delete;
   LkPreReqDlg& operator=(const LkPreReqDlg&) = delete;
 
