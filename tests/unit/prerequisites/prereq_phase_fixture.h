@@ -26,6 +26,8 @@ class PrereqPhaseTest : public ::testing::Test {
     host_.settings.script_driven = 4;  // the bookkeeping names the setup.ini product
     host_.settings.silent = true;
     host_.settings.ui_language = 1033;
+    // Every profile has this key; the bookkeeping opens it without creating it.
+    box_.hkcu().set_string(L"Software\\Microsoft\\Windows\\CurrentVersion", nullptr, L"");
   }
 
   stringx prq_folder() const { return media_ + L"\\LKSetupPrerequisites"; }
