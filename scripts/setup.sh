@@ -11,7 +11,7 @@ PACKAGES=(
   python3 python3-pytest
   clang libclang-rt-14-dev
   wixl gcab mscompress osslsigncode nsis
-  curl openssl
+  curl openssl libssl-dev
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/lkpack/command.h"
+#include "tools/lkpack/package_prerequisites.h"
 #include "tools/lkpack/payload_writer.h"
 
 namespace lkpack {
@@ -20,12 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const char usage[] =
-    "DESCRIPTION OUTPUT [--engine LKSetup.dll] [--launcher setup.exe] [--set SECTION.KEY=VALUE]...\n"
+    "DESCRIPTION OUTPUT [--engine LKSetup.dll] [--launcher setup.exe] [--set SECTION.KEY=VALUE]... [--media DIR]...\n"
     "      Builds a package folder. DESCRIPTION holds package.ini ([Package] ProductName, ProductCode,\n"
     "      Version, InstallFolder, optional SupportSize; [Files] INSTALLED\\PATH=SOURCE relative to\n"
     "      DESCRIPTION; an optional [Test] section is copied into the header as it is), setup.ini and\n"
     "      the string files 0x????.ini. Writes data1.hdr, data1.cab (gcab must be on the PATH),\n"
-    "      layout.bin and setup.inx. --set overrides or adds one value of package.ini.";
+    "      layout.bin and setup.inx. --set overrides or adds one value of package.ini.\n"
+    "      Prerequisites: the .prq files that setup.ini's [LKSetupPrerequisites] PreReqN name are taken\n"
+    "      from DESCRIPTION/LKSetupPrerequisites, and the files they describe from its <Id> folders or a\n"
+    "      --media folder into the package's media; files with a URL may stay on the web.";
 
 // An INI file as ordered sections of ordered key/value pairs.
 struct ini_section {
@@ -190,6 +194,7 @@ int run(const std::vector<std::string>& args) {
   const fs::path description = fs::u8path(args[0]);
   const fs::path output = fs::u8path(args[1]);
   fs::path engine, launcher;
+  std::vector<fs::path> media;
   std::vector<ini_section> ini;
   if (!read_ini(description / "package.ini", &ini)) {
     std::fprintf(stderr, "lkpack build-package: cannot read %s\n", (description / "package.ini").u8string().c_str());
@@ -200,6 +205,7 @@ int run(const std::vector<std::string>& args) {
     bool has_value = i + 1 < args.size();
     if (a == "--engine" && has_value) engine = fs::u8path(args[++i]);
     else if (a == "--launcher" && has_value) launcher = fs::u8path(args[++i]);
+    else if (a == "--media" && has_value) media.push_back(fs::u8path(args[++i]));
     else if (a == "--set" && has_value) {
       const std::string& assignment = args[++i];
       std::size_t dot = assignment.find('.'), eq = assignment.find('=');
@@ -248,10 +254,13 @@ int run(const std::vector<std::string>& args) {
     bool picture = same_name(name, "setup.bmp") || same_name(name, "setup.gif");
     if (ok && (string_file || picture)) ok = copy_into(entry.path(), output);
   }
+  std::vector<std::string> prerequisites;
+  if (ok) ok = package_prerequisites(description, output, media, &prerequisites);
   if (ok && !engine.empty()) ok = copy_into(engine, output);
   if (ok && !launcher.empty()) ok = copy_into(launcher, output);
   if (!ok) return 1;
   std::printf("%s: %zu files, %llu bytes\n", output.u8string().c_str(), files.size(), total);
+  for (const auto& line : prerequisites) std::printf("  prerequisite %s\n", line.c_str());
   return 0;
 }
 
