@@ -29,6 +29,10 @@ std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::clea
   }
   if (result == 0) cleanup.add_file(target);
   lk::trace::copy_disk1_file_end(result, source.c_str(), target.c_str());
+  WIN32_FILE_ATTRIBUTE_DATA arrived = {};
+  if (result == 0 && GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &arrived))
+    lk::trace::copy_disk1_file_size((unsigned long long)arrived.nFileSizeHigh << 32 | arrived.nFileSizeLow,
+                                    target.c_str());
   return result;
 }
 
