@@ -11,12 +11,8 @@ PACKAGES=(
   python3 python3-pytest
   clang libclang-rt-14-dev
   wixl gcab mscompress osslsigncode nsis
-<<<<<<< HEAD
   curl openssl libssl-dev
-=======
-  curl openssl
   nginx
->>>>>>> main
 )
 
 missing=()
