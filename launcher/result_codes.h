@@ -34,6 +34,13 @@ constexpr std::int32_t prerequisites_failed = std::int32_t(0x80070643u);
 // A silent or automatic run's prerequisite phase left a restart due; the
 // run ends with 3010 once the resume is registered.
 constexpr std::int32_t restart_due = std::int32_t(0x80042003u);
+// The elevated copy that the prerequisite dialog starts runs the phase
+// alone; its result (0, 2 or 7) rides in the low byte and becomes the copy's
+// exit code, which the waiting launcher takes as the phase's result.
+constexpr std::int32_t prerequisites_only = std::int32_t(0x80042100u);
+inline bool is_prerequisites_only(std::int32_t code) {
+  return (std::uint32_t(code) & 0xFFFFFF00u) == std::uint32_t(prerequisites_only);
+}
 
 // 0x80070000 with the low 16 bits of a positive Win32 error; other values as they are.
 constexpr std::int32_t from_win32(std::int32_t v) {

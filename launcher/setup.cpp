@@ -167,6 +167,9 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 }
 
 bool CSetup::take_single_instance_mutex() {
+  // The elevated copy that runs the prerequisites for a waiting launcher
+  // belongs to that launcher's run, which holds the mutex.
+  if (elevated_prerequisite_run(*settings_)) return true;
   instance_mutex_.reset(CreateMutexW(nullptr, FALSE, settings_->product_code.c_str()));
   if (!instance_mutex_.valid() || WaitForSingleObject(instance_mutex_.get(), 0) != WAIT_TIMEOUT) return true;
   message_box(*settings_, nullptr, text_or(2010, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
@@ -202,6 +205,7 @@ std::int32_t CSetup::run_stages() {
 int CSetup::failure_path(std::int32_t code) {
   // Nothing failed: the prerequisites wait for the restart that resumes them.
   if (code == failure::restart_due) return result::restart_required;
+  if (failure::is_prerequisites_only(code)) return code & 0xFF;
   if (code == failure::no_rights) {
     if (settings_) message_box(*settings_, init_dialog_window_, load_string(2009), MB_ICONERROR, IDOK, 0);
   } else if (code != failure::cancelled) {

@@ -51,6 +51,10 @@ stringx uninstall_log_file(const stringx& install_guid) {
 
 }  // namespace
 
+bool elevated_prerequisite_run(const CSetupSettings& settings) {
+  return settings.passed_command_line.contains(L"/runprerequisites");
+}
+
 std::int32_t run_prerequisite_stage(CSetup& setup) {
   const CSetupSettings& s = setup.settings();
   if (!s.install_guid.empty()) {
@@ -63,6 +67,7 @@ std::int32_t run_prerequisite_stage(CSetup& setup) {
     if (!log_folder.empty() && log_folder.equals(source)) return 0;
   }
   int result = run_prerequisite_manager(setup, 1, stringx(), true);
+  if (elevated_prerequisite_run(s)) return failure::prerequisites_only | result;
   if (result == 0) return 0;
   // A silent run must not install the product over a phase that stopped:
   // it ends with a failure code and setup.log. A restart due ends it with

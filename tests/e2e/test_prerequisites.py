@@ -151,3 +151,15 @@ def test_restart_due_ends_with_3010_and_the_logon_resumes(prefix, engine_package
     assert engine_installed(prefix)
     assert pp.reg_value(prefix, pp.CURRENT_VERSION, pp.RESUME_VALUE) is None
     assert pp.reg_value(prefix, pp.RUN_ONCE, pp.RUN_ONCE_VALUE) is None
+
+
+def test_elevated_copy_runs_the_prerequisites_alone(prefix, engine_package, tmp_path):
+    """What the prerequisite dialog starts with "runas" when rights are
+    missing: the phase, then the exit code that the waiting launcher takes."""
+    pkg = engine_package()
+    pp.add_prerequisites(pkg, [("Runtime.prq", runtime_prq())],
+                         media={"Runtime": [pp.build_msi("runtime", tmp_path / "msi")]})
+    res = prefix.run(pkg / "setup.exe", '/s /runprerequisites""', silent=True, timeout=120)
+    assert res.exit_code == 0, res
+    assert ih.reg_query32(prefix, "HKLM\\" + pp.RUNTIME_KEY, "Installed") == "0x1"
+    assert not engine_installed(prefix), "the engine is the waiting launcher's to run"
