@@ -7,6 +7,7 @@
 #include "launcher/options.h"
 #include "launcher/setup.h"
 #include "ui/cancel_request.h"
+#include "ui/init_dialog.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ int g_resume_index = -1;
 bool CSetup::cancel_requested() { return ui::cancel_requested(); }
 
 void CSetup::set_host_progress(int percent) {
-  progress_position_ = 0;
+  if (init_dialog_) init_dialog_->reset_progress();
   set_init_progress(percent);
 }
 
@@ -26,10 +27,9 @@ void CSetup::set_resume_index(int index) { g_resume_index = index; }
 int CSetup::get_resume_index() { return g_resume_index; }
 
 bool CSetup::show_host_progress() {
-  if (init_dialog_window_) {
-    EnableWindow(GetDlgItem(init_dialog_window_, 2), TRUE);
-    EnableWindow(GetDlgItem(init_dialog_window_, 9), TRUE);
-  }
+  if (!init_dialog_) return true;
+  if (!settings_->hide_progress) init_dialog_->show();
+  init_dialog_->enable_buttons(true);
   return true;
 }
 
@@ -39,7 +39,7 @@ void CSetup::read_setup_value(stringx& result, const stringx& section, const str
 }
 
 void CSetup::set_host_status(const stringx& text) {
-  if (init_dialog_window_) SetDlgItemTextW(init_dialog_window_, 1008, text.c_str());
+  if (init_dialog_) init_dialog_->set_status(text);
 }
 
 void CSetup::restart_command_line(stringx& result, const stringx& command_line) {

@@ -4,11 +4,7 @@
 #pragma once
 #include <cstdint>
 
-class CSetup;
-class CSetupSettings;
+#include "launcher/stage_host.h"
 
-std::int32_t run_main_stages(CSetup& setup);
-// True for the elevated copy that a launcher lacking rights starts for its
-// prerequisites (its command line carries /runprerequisites).
-bool elevated_prerequisite_run(const CSetupSettings& settings);
-std::int32_t run_resume_stages(CSetup& setup);
+std::int32_t run_main_stages(stage_host& host);
+std::int32_t run_resume_stages(stage_host& host);

@@ -8,19 +8,22 @@
 namespace lkpack {
 namespace {
 
-const char usage[] =
-    "FILE...\n"
-    "      Prints the MD5 and SHA-256 digests of each file. Either goes into the CheckSum attribute of a\n"
-    "      .prq file's <file> element; the launcher checks a 32-digit one as MD5 and a 64-digit one as\n"
-    "      SHA-256 before it runs a downloaded file.";
+command_spec make_spec() {
+  return {
+      "checksum",
+      "the MD5 and SHA-256 digests of a file, for a .prq CheckSum",
+      {"FILE"},
+      0,
+      "Prints the MD5 and SHA-256 digests of FILE. Either goes into the CheckSum attribute of a .prq "
+      "file's <file> element: the launcher checks a 32-digit one as MD5 and a 64-digit one as SHA-256 "
+      "before it runs a downloaded file.",
+      {},
+  };
+}
 
-int run(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fprintf(stderr, "usage: lkpack checksum %s\n", usage);
-    return 2;
-  }
+int run(const parsed_args& args) {
   int status = 0;
-  for (const std::string& path : args) {
+  for (const std::string& path : args.positional) {
     file_digests d;
     std::string error;
     if (!digest_file(path, &d, &error)) {
@@ -33,7 +36,7 @@ int run(const std::vector<std::string>& args) {
   return status;
 }
 
-command_registration registered("checksum", usage, run);
+const command_registration registered(make_spec(), run);
 
 }  // namespace
 }  // namespace lkpack
