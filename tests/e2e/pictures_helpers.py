@@ -54,3 +54,21 @@ def splash_windows(gui, pid_of=None) -> list:
 
 def child_of_class(controls, cls: str):
     return next((c for c in controls if c.cls == cls and c.visible), None)
+
+
+def has_colour(png: Path, rect: tuple, rgb: tuple, tolerance: int = 6) -> bool:
+    """Whether some pixel inside the screen rectangle is within `tolerance`
+    of `rgb` on every channel."""
+    left, top, right, bottom = rect
+    out = subprocess.run(["convert", str(png), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+                          "-depth", "8", "-unique-colors", "txt:-"], capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines()[1:]:
+        values = tuple(int(float(v)) for v in line.split("(")[1].split(")")[0].split(",")[:3])
+        if all(abs(a - b) <= tolerance for a, b in zip(values, rgb)):
+            return True
+    return False
+
+
+def page_of(controls):
+    """The visible page dialog inside the wizard frame."""
+    return next(c for c in controls if c.kind == "control" and c.cls == "#32770" and c.visible)
