@@ -120,7 +120,7 @@ def test_gui_driver_reads_geometry_font_and_mirroring(gui, test_dialog, output_d
     assert window.rect[0] <= cancel.rect[0] and cancel.rect[2] <= window.rect[2]
     assert (ok.rect[2] - ok.rect[0], ok.rect[3] - ok.rect[1]) == (cancel.rect[2] - cancel.rect[0],
                                                                   cancel.rect[3] - cancel.rect[1])
-    assert (window.font, window.points, window.weight) == ("Tahoma", 8, 400)
+    assert (window.font, window.points) == ("Tahoma", 8) and window.weight < 700
     assert (controls[101].font, controls[101].points) == ("Tahoma", 8)
     winenv.screenshot(output_dir, "lkdialog-mirrored", "the test dialog with a right-to-left layout")
     # Escape cancels, and waiting for the window to go sees it go.

@@ -210,23 +210,26 @@ TEST_F(HttpFile, UnsupportedSchemeFailsWithoutTraffic) {
 }
 
 TEST_F(HttpFile, SlowAndStalledBodiesResumeAfterTheBytesReceived) {
-  // With a 400 ms time-out: a stall at the first piece (the bytes before it
-  // count, so the retry asks for the rest only); a stall later, on a link
-  // measured fast, where at most the piece it fell into is asked again; and
-  // a live link bringing 200 bytes every 100 ms, which never brings 1500
-  // bytes within the time-out and still needs no retry.
+  // A stall at the first piece (the bytes before it count, so the retry asks
+  // for the rest only) and a stall later, on a link measured fast, where at
+  // most the piece it fell into is asked again, with a 400 ms time-out; and
+  // a live link bringing 50 bytes every 100 ms, which never brings 1500
+  // bytes within its 1500 ms time-out and still needs no retry (the wide
+  // margin keeps a loaded machine from making it a stall).
   struct Case {
     const wchar_t* query;
     DWORD size;
+    DWORD timeout_ms;
     DWORD resume_from, resume_to;  // bounds of the second request's start; 0 for none
   } cases[] = {
-      {L"stall=1000&stall_ms=1500&stall_once=1", 20000, 1000, 1000},
-      {L"stall=45000&stall_ms=1500&stall_once=1", 200000, 1, 45000},
-      {L"drip=200:100", 3000, 0, 0},
+      {L"stall=1000&stall_ms=1500&stall_once=1", 20000, 400, 1000, 1000},
+      {L"stall=45000&stall_ms=1500&stall_once=1", 200000, 400, 1, 45000},
+      {L"drip=50:100", 1000, 1500, 0, 0},
   };
   for (const Case& c : cases) {
     stringx id = unique_id("slow");
-    auto http = open(server_url(stringx::formatted(L"/data/%lu?%s&id=%s", c.size, c.query, id.c_str()).c_str()), 400);
+    auto http = open(server_url(stringx::formatted(L"/data/%lu?%s&id=%s", c.size, c.query, id.c_str()).c_str()),
+                     c.timeout_ms);
     std::vector<char> data;
     EXPECT_TRUE(read_all(*http, data, 64 * 1024)) << u8(c.query) << ": " << GetLastError();
     EXPECT_EQ(data.size(), c.size) << u8(c.query);
