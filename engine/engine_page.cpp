@@ -2,6 +2,8 @@
 // header band, the buttons and its message loop.
 #include "engine/engine_page.h"
 
+#include <utility>
+
 #include "engine/engine_page_ids.h"
 #include "engine/engine_strings.h"
 #include "engine/session.h"
@@ -49,14 +51,35 @@ engine_page::engine_page(HWND frame, int template_id, LANGID language, const std
       ShowWindow(child, SW_HIDE);
       hidden_.push_back(child);
     }
-  RECT client;
+  RECT client, own;
   GetClientRect(frame_, &client);
+  GetClientRect(window_, &own);
   SetWindowPos(window_, HWND_TOP, 0, 0, client.right, client.bottom, SWP_SHOWWINDOW);
+  fit(client.right - own.right, client.bottom - own.bottom);
   RECT header = {0, 0, 0, 34};
   MapDialogRect(window_, &header);
   header_height_ = header.bottom;
   set_text(LKE_BACK, engine_text(LKE_STR_BACK, language_));
   set_text(IDCANCEL, engine_text(LKE_STR_CANCEL, language_));
+}
+
+void engine_page::fit(int wider, int taller) {
+  if (wider <= 0 && taller <= 0) return;
+  // A larger frame (the skinned layout's) keeps the buttons at its bottom
+  // right and the lines across its whole width.
+  const int moved[] = {LKE_BACK, IDOK, IDCANCEL};
+  auto place = [&](int id, int dx, int dy, int dw) {
+    HWND control = GetDlgItem(window_, id);
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left > r.right) std::swap(r.left, r.right);  // a mirrored page maps right to left
+    SetWindowPos(control, nullptr, r.left + dx, r.top + dy, r.right - r.left + dw, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  for (int id : moved) place(id, wider, taller, 0);
+  place(LKE_BUTTON_LINE, 0, taller, wider);
+  place(LKE_HEADER_LINE, 0, 0, wider);
 }
 
 engine_page::~engine_page() {

@@ -42,6 +42,7 @@ class engine_page {
   bool confirm_cancel();
   void dispatch(MSG& msg);
   void paint_header();
+  void fit(int wider, int taller);
 
   HWND frame_;
   HWND window_ = nullptr;

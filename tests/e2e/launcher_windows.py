@@ -61,14 +61,16 @@ class BackgroundRun:
         return res
 
 
-def through_engine_pages(gui, window: str = TITLE):
+def through_engine_pages(gui, window: str = TITLE, output_dir: Path = None, layout: str = ""):
     """Completes the reference engine's own pages with keys, in whatever
     language they speak: Enter on the ready page (Install), then Enter on
-    the finished page (Finish)."""
-    for page_control in (711, 731):  # the product's name; the finished page's hint
+    the finished page (Finish). With output_dir, each page is photographed."""
+    for page, page_control in (("ready", 711), ("finished", 731)):  # the product's name; the hint
         gui.wait_until(lambda: any(c.id == page_control and c.visible for c in gui.controls(window)),
                        timeout=60, what=f"engine page with control {page_control}")
         gui.wait_until(lambda: gui.focus(window).id == 1, what="the engine page's forward button has the focus")
+        if output_dir:
+            gui.screenshot(output_dir, f"engine-{page}", f"The engine's {page} page, {layout}".rstrip(", "))
         gui.keys(window, "enter")
 
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/tool_text.h"
+
 namespace {
 
 std::vector<std::wstring> split(const std::wstring& s, wchar_t sep) {
@@ -28,16 +30,6 @@ std::vector<std::wstring> split(const std::wstring& s, wchar_t sep) {
     if (at == std::wstring::npos) return out;
     start = at + 1;
   }
-}
-
-void write_utf8(const std::wstring& path, const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, nullptr, nullptr);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD done = 0;
-  WriteFile(h, s.data(), DWORD(s.size()), &done, nullptr);
-  CloseHandle(h);
 }
 
 void start(const std::wstring& cmd) {
@@ -102,10 +94,10 @@ int wmain(int argc, wchar_t** argv) {
     if (a.rfind(L"/exit:", 0) == 0) code = _wtoi(value(L"/exit:").c_str());
     else if (a.rfind(L"/sleep:", 0) == 0) Sleep(DWORD(_wtoi(value(L"/sleep:").c_str())));
     else if (a.rfind(L"/regwrite:", 0) == 0) reg_write(value(L"/regwrite:"));
-    else if (a.rfind(L"/touch:", 0) == 0) write_utf8(value(L"/touch:"), L"");
+    else if (a.rfind(L"/touch:", 0) == 0) write_utf8_file(value(L"/touch:"), L"");
     else if (a.rfind(L"/window:", 0) == 0) show_window(DWORD(_wtoi(value(L"/window:").c_str())));
-    else if (a.rfind(L"/argsto:", 0) == 0) write_utf8(value(L"/argsto:"), line);
-    else if (a.rfind(L"/showto:", 0) == 0) write_utf8(value(L"/showto:"), show_state());
+    else if (a.rfind(L"/argsto:", 0) == 0) write_utf8_file(value(L"/argsto:"), line);
+    else if (a.rfind(L"/showto:", 0) == 0) write_utf8_file(value(L"/showto:"), show_state());
     else if (a.rfind(L"/waitfor:", 0) == 0) wait_for(value(L"/waitfor:"));
     else if (a.rfind(L"/hold:", 0) == 0) {
       auto parts = split(value(L"/hold:"), L'|');

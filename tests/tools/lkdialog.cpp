@@ -12,21 +12,11 @@
 #include <string>
 
 #include "tests/tools/lkdialog_ids.h"
+#include "tests/tools/tool_text.h"
 
 namespace {
 
 std::wstring g_out;
-
-void write_utf8(const std::wstring& path, const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  if (n) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, nullptr, nullptr);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD done = 0;
-  WriteFile(h, s.data(), DWORD(s.size()), &done, nullptr);
-  CloseHandle(h);
-}
 
 void fill(HWND dlg) {
   for (const wchar_t* colour : {L"Red", L"Green", L"Blue"})
@@ -75,7 +65,7 @@ INT_PTR CALLBACK dialog_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
           SendDlgItemMessageW(dlg, LKDIALOG_PROGRESS, PBM_DELTAPOS, 10, 0);
           return TRUE;
         case IDOK:
-          if (!g_out.empty()) write_utf8(g_out, report(dlg));
+          if (!g_out.empty()) write_utf8_file(g_out, report(dlg));
           EndDialog(dlg, IDOK);
           return TRUE;
         case IDCANCEL:

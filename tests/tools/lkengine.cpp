@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "tests/tools/tool_text.h"
+
 namespace {
 
 // The value of the first word that starts with name, up to the next blank.
@@ -25,17 +27,6 @@ bool word_value(const std::wstring& line, const wchar_t* name, std::wstring* val
   return true;
 }
 
-void write_utf8(const std::wstring& path, const std::wstring& text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  if (n) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, nullptr, nullptr);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD done = 0;
-  WriteFile(h, s.data(), DWORD(s.size()), &done, nullptr);
-  CloseHandle(h);
-}
-
 // Returns whether the load may succeed.
 bool act(HINSTANCE self) {
   std::wstring line = GetCommandLineW();
@@ -43,9 +34,9 @@ bool act(HINSTANCE self) {
   if (word_value(line, L"/lkengine_report:", &v)) {
     wchar_t module[MAX_PATH] = L"";
     GetModuleFileNameW(self, module, MAX_PATH);
-    write_utf8(v, std::wstring(L"module=") + module + L"\ncommand=" + line + L"\n");
+    write_utf8_file(v, std::wstring(L"module=") + module + L"\ncommand=" + line + L"\n");
   }
-  if (word_value(line, L"/lkengine_signal:", &v)) write_utf8(v, L"");
+  if (word_value(line, L"/lkengine_signal:", &v)) write_utf8_file(v, L"");
   if (word_value(line, L"/lkengine_waitfor:", &v)) {
     for (int i = 0; i < 300 && GetFileAttributesW(v.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
   }

@@ -16,6 +16,7 @@
 #include "contracts/com_ptr.h"
 #include "contracts/engine_interfaces.h"
 #include "tests/tools/lkenginehost_ids.h"
+#include "tests/tools/tool_text.h"
 
 namespace {
 
@@ -93,14 +94,10 @@ options parse(int argc, wchar_t** argv) {
 
 void write_report(const std::wstring& path, HRESULT result, const events_sink& sink) {
   if (path.empty()) return;
-  char text[160];
-  int n = snprintf(text, sizeof text, "result=0x%08lX\nprogress_events=%lu\nbytes=%llu\n",
-                   static_cast<unsigned long>(result), sink.progress_events, sink.bytes);
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
-  DWORD done = 0;
-  WriteFile(f, text, DWORD(n), &done, nullptr);
-  CloseHandle(f);
+  wchar_t text[160];
+  swprintf(text, 160, L"result=0x%08lX\nprogress_events=%lu\nbytes=%llu\n", static_cast<unsigned long>(result),
+           sink.progress_events, sink.bytes);
+  write_utf8_file(path, text);
 }
 
 BSTR bstr(const std::wstring& s) { return SysAllocString(s.c_str()); }

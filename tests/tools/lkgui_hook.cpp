@@ -4,14 +4,16 @@
 // so the question is asked here, inside the window's own thread.
 #include <windows.h>
 
+#include "foundation/scoped_handles.h"
 #include "tests/tools/lkgui_font.h"
 
 namespace {
 
 void answer(HWND window) {
-  HANDLE block = OpenFileMappingW(FILE_MAP_WRITE, FALSE, lkgui::kFontBlockName);
-  if (!block) return;
-  auto* req = static_cast<lkgui::font_request*>(MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0));
+  lk::scoped_kernel_handle block(OpenFileMappingW(FILE_MAP_WRITE, FALSE, lkgui::kFontBlockName));
+  if (!block.valid()) return;
+  lk::scoped_file_view view(MapViewOfFile(block.get(), FILE_MAP_WRITE, 0, 0, 0));
+  auto* req = static_cast<lkgui::font_request*>(view.get());
   if (req && req->window == window) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     req->has_font = font && GetObjectW(font, sizeof req->font, &req->font) ? 1 : 0;
@@ -20,8 +22,6 @@ void answer(HWND window) {
     ReleaseDC(nullptr, screen);
     InterlockedExchange(&req->answered, 1);
   }
-  if (req) UnmapViewOfFile(req);
-  CloseHandle(block);
 }
 
 }  // namespace

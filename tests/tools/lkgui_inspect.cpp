@@ -69,7 +69,7 @@ HHOOK hook_thread(DWORD thread) {
 void font_of(HWND h, std::wstring* face, int* points, int* weight) {
   *face = L"";
   *points = *weight = 0;
-  static lk::scoped_file_handle block(
+  static lk::scoped_kernel_handle block(
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(font_request), kFontBlockName));
   static auto* req = block.valid() ? static_cast<font_request*>(MapViewOfFile(block.get(), FILE_MAP_WRITE, 0, 0, 0))
                                    : nullptr;
@@ -108,7 +108,7 @@ class remote_buffer {
   }
 
  private:
-  lk::scoped_file_handle process_;
+  lk::scoped_kernel_handle process_;
   void* at_ = nullptr;
   SIZE_T size_;
 };

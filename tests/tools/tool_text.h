@@ -1,4 +1,5 @@
-// Text output of the test helpers: one UTF-8 field of a tab-separated line.
+// Text output of the test helpers: one UTF-8 field of a tab-separated line,
+// and a whole UTF-8 file.
 #pragma once
 #include <windows.h>
 
@@ -13,4 +14,18 @@ inline std::string utf8_field(const std::wstring& w) {
   for (char& c : s)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   return s;
+}
+
+// Writes `text` as UTF-8 to `path`, replacing the file; false when the file
+// cannot be written.
+inline bool write_utf8_file(const std::wstring& path, const std::wstring& text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(size_t(n), '\0');
+  if (n) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, nullptr, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD done = 0;
+  bool ok = WriteFile(h, s.data(), DWORD(s.size()), &done, nullptr) && done == s.size();
+  CloseHandle(h);
+  return ok;
 }
