@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "foundation/file_system.h"
 #include "foundation/inifile.h"
 #include "foundation/os_error.h"
 #include "foundation/process_launch.h"
@@ -74,7 +75,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
 
   prepare_media(command_line);
-  if (settings_->extract_all) return 0;  // the payload stays where it was put
+  if (settings_->extract_all && packaged_) return 0;  // the payload stays where it was put
   stringx untouched = command_line;
   read_settings(command_line);
   allow_dialogs();  // the package's own options may have made the run silent
@@ -129,6 +130,10 @@ void CSetup::prepare_media(stringx& command_line) {
     }
     // A payload that could not be unpacked whole must not run in part.
     check_result(extracted, 148);
+  } else if (s.extract_all && !lk::path_exists(s.temp_folder, lk::exists_as_folder)) {
+    // Without a payload there is nothing to extract: the named folder is
+    // this run's temporary folder, made when it is missing.
+    lk::create_directory_tree(s.temp_folder);
   }
   check_result(copy_to_temp(join_folder(s.source_folder, L"setup.ini"), join_folder(s.temp_folder, L"setup.ini"), cleanup_), 150);
 }

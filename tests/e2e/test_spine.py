@@ -234,6 +234,27 @@ def test_extract_all_extracts_everything_keeps_it_and_reads_no_setup_ini(prefix,
     assert temp_entries(prefix) == [], "no temporary folder of its own"
 
 
+@pytest.mark.parametrize("exists", [False, True])
+def test_extract_all_without_a_payload_runs_with_that_folder_as_its_temporary_folder(prefix, standin_package,
+                                                                                      tmp_path, exists):
+    target = tmp_path / "chosen"
+    if exists:
+        target.mkdir()
+        (target / "mine.txt").write_text("kept")
+    report = tmp_path / "report.txt"
+    res = prefix.run(standin_package / "setup.exe",
+                     f'/s -extract_all:"{win(target)}" /lkengine_report:{win(report)} /lkengine_exit:6', silent=True)
+    assert res.exit_code == 6, "the run went on to the engine"
+    assert res.processes == 2, "relaunched like any folder package"
+    assert read_report(report)["module"].lower() == (win(target) + "\\LKSetup.dll").lower()
+    assert temp_entries(prefix) == [], "no GUID folder of its own"
+    # What the run put there is gone; what was there before stays.
+    left = sorted(p.name for p in target.iterdir()) if target.exists() else []
+    assert left == (["mine.txt"] if exists else []), left
+    if exists:
+        assert (target / "mine.txt").read_text() == "kept"
+
+
 def test_signed_launcher_without_payload_is_not_packaged(prefix, package, tmp_path):
     """The certificate table follows the image, yet it is no payload."""
     key, cert = tmp_path / "key.pem", tmp_path / "cert.pem"
