@@ -67,19 +67,19 @@ bool is_performed(wchar_t c) {
   return false;
 }
 
+// Widths and precisions given as arguments come from the caller's code and
+// are used as given.
 void take_star_arguments(conversion_spec& sp, va_list& args) {
   if (sp.width_argument) {
     sp.width = va_arg(args, int);
     if (sp.width < 0) {
       sp.flags += '-';
-      sp.width = sp.width == INT_MIN ? max_written_width : -sp.width;
+      sp.width = sp.width == INT_MIN ? INT_MAX : -sp.width;
     }
-    if (sp.width > max_written_width) sp.width = max_written_width;
   }
   if (sp.precision_argument) {
     sp.precision = va_arg(args, int);
     if (sp.precision < 0) sp.precision = -1;  // a negative precision counts as none
-    if (sp.precision > max_written_width) sp.precision = max_written_width;
   }
 }
 
