@@ -1,6 +1,6 @@
 # Source lists. Every subsystem folder is one static library made of all its
 # .cpp files; files ending in _host.cpp exist only for the host build.
-set(LK_SUBSYSTEMS foundation transfer reporting prerequisites ui launcher)
+set(LK_SUBSYSTEMS foundation transfer reporting ui reporting/dialogs prerequisites launcher)
 
 # Pure code (no Win32 call inside) that the host build compiles and tests
 # under sanitizers. Each area lists its own in cmake/host/<area>.cmake by

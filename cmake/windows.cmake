@@ -13,10 +13,8 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL "-s")
 set(CMAKE_SHARED_LINKER_FLAGS_MINSIZEREL "-s")
 
-# Libraries every subsystem may call.
-set(LK_SYSTEM_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32
-  comctl32 comdlg32 rpcrt4 wininet version gdiplus msimg32 uxtheme)
-
+# Each subsystem folder is one static library of its .cpp files
+# (reporting/dialogs is lk_reporting_dialogs); contracts/ is header-only.
 set(LK_LIBS)
 foreach(sub IN LISTS LK_SUBSYSTEMS)
   file(GLOB sub_sources CONFIGURE_DEPENDS ${LK_ROOT}/${sub}/*.cpp)
@@ -24,23 +22,37 @@ foreach(sub IN LISTS LK_SUBSYSTEMS)
   if(sub STREQUAL "launcher")
     list(FILTER sub_sources EXCLUDE REGEX "/main\\.cpp$")
   endif()
+  string(REPLACE "/" "_" lib ${sub})
   if(sub_sources)
-    add_library(lk_${sub} STATIC ${sub_sources})
-    target_include_directories(lk_${sub} PUBLIC ${LK_ROOT})
-    list(APPEND LK_LIBS lk_${sub})
+    add_library(lk_${lib} STATIC ${sub_sources})
+    target_include_directories(lk_${lib} PUBLIC ${LK_ROOT})
+    list(APPEND LK_LIBS lk_${lib})
   endif()
 endforeach()
+add_library(lk_contracts INTERFACE)
+target_include_directories(lk_contracts INTERFACE ${LK_ROOT})
 
-# Subsystems call each other in both directions (the media layer uses the
-# trace, the trace writes through the media layer), so link them as a group.
+# What each library uses: the layers below it and the system libraries it
+# calls. No link group: a call into a higher layer fails to link. The
+# include directions are checked from cmake/layers.txt.
+target_link_libraries(lk_foundation PUBLIC advapi32 ole32 oleaut32 rpcrt4 shell32 shlwapi user32)
+target_link_libraries(lk_contracts INTERFACE lk_foundation)
+target_link_libraries(lk_transfer PUBLIC lk_foundation user32)
+target_link_libraries(lk_reporting PUBLIC lk_foundation)
+target_link_libraries(lk_ui PUBLIC lk_contracts lk_foundation user32)
+target_link_libraries(lk_reporting_dialogs PUBLIC lk_contracts lk_foundation ole32 oleaut32)
+target_link_libraries(lk_prerequisites PUBLIC lk_contracts lk_reporting lk_transfer lk_foundation advapi32)
+target_link_libraries(lk_launcher PUBLIC lk_prerequisites lk_reporting_dialogs lk_ui lk_reporting lk_transfer
+  lk_contracts lk_foundation advapi32 comctl32 ole32 oleaut32 user32 uuid)
+
+# The whole product, for helper programs that drive it as the launcher does.
 add_library(lk_all INTERFACE)
-target_include_directories(lk_all INTERFACE ${LK_ROOT})
-target_link_libraries(lk_all INTERFACE "$<LINK_GROUP:RESCAN,${LK_LIBS}>" ${LK_SYSTEM_LIBS})
+target_link_libraries(lk_all INTERFACE lk_launcher)
 
 # The launcher itself: a small entry file, resources, and the libraries.
 add_executable(setup WIN32 launcher/main.cpp resources/setup.rc)
 target_link_options(setup PRIVATE -municode -mwindows)
-target_link_libraries(setup PRIVATE lk_all)
+target_link_libraries(setup PRIVATE lk_launcher)
 set_target_properties(setup PROPERTIES OUTPUT_NAME setup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 # Helper programs of the test harness and the reference engine.
@@ -58,12 +70,24 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # Test fixtures are reached through Wine's Z: drive.
 string(REPLACE "/" "\\\\" LK_ROOT_WIN "Z:${LK_ROOT}")
 
+# Each program links its own subsystem's library (and so what lies below it)
+# and nothing above; those at or above the media layer install its seams in
+# the test entry, as the launcher's entry point does.
+set(LK_UNITS_WITH_MEDIA transfer prerequisites launcher)
 enable_testing()
 foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
   file(GLOB sub_tests CONFIGURE_DEPENDS ${LK_ROOT}/tests/unit/${sub}/*.cpp)
+  string(REPLACE "/" "_" sub ${sub})
   if(sub_tests)
     add_executable(unit_${sub} ${sub_tests} ${LK_ROOT}/tests/unit/test_main.cpp)
-    target_link_libraries(unit_${sub} PRIVATE lk_all gtest)
+    if(TARGET lk_${sub})
+      target_link_libraries(unit_${sub} PRIVATE lk_${sub} gtest)
+    else()
+      target_link_libraries(unit_${sub} PRIVATE lk_all gtest)
+    endif()
+    if(sub IN_LIST LK_UNITS_WITH_MEDIA)
+      target_compile_definitions(unit_${sub} PRIVATE LK_UNIT_MEDIA_SEAMS=1)
+    endif()
     target_compile_definitions(unit_${sub} PRIVATE LK_SOURCE_DIR=L"${LK_ROOT_WIN}")
     set_target_properties(unit_${sub} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME unit_${sub} COMMAND unit_${sub} --gtest_brief=1)

@@ -4,7 +4,7 @@
 
 #include "engine/engine_objects.h"
 #include "engine/session.h"
-#include "launcher/engine_interfaces.h"
+#include "contracts/engine_interfaces.h"
 
 using namespace lkengine;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include "launcher/engine_interfaces.h"
+#include "contracts/engine_interfaces.h"
 
 namespace lkengine {
 

@@ -6,7 +6,6 @@
 
 #include "foundation/file_system.h"
 #include "foundation/kernel_wrappers.h"
-#include "reporting/trace.h"
 
 namespace lk {
 namespace {
@@ -15,6 +14,11 @@ const int retried_attempts = 101;
 const unsigned long attempt_interval_ms = 100;
 
 cleanup_list::retry_sleep_hook sleep_hook = nullptr;
+cleanup_list::deletion_hook deletion_listener = nullptr;
+
+void tell_deletion(cleanup_list::entry_kind kind, const stringx& path) {
+  if (deletion_listener) deletion_listener(kind, path.c_str());
+}
 
 void wait_before_retry() {
   if (sleep_hook)
@@ -62,12 +66,12 @@ void cleanup_list::add_folder(const stringx& path) { folders_.push_back(path); }
 void cleanup_list::run() {
   if (!keep_files) {
     for (const stringx& file : files_) {
-      trace::deleter_delete_file(file.c_str());
+      tell_deletion(file_entry, file);
       remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
                         retried_attempts);
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
-      trace::deleter_delete_folder(folder->c_str());
+      tell_deletion(folder_entry, *folder);
       remove_with_retry(*folder, exists_as_folder, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; },
                         holds_own_file(*folder) ? 1 : retried_attempts);
     }
@@ -79,6 +83,8 @@ void cleanup_list::run() {
   files_.clear();
   folders_.clear();
 }
+
+void cleanup_list::set_deletion_hook(deletion_hook hook) { deletion_listener = hook; }
 
 void cleanup_list::set_retry_sleep_hook_for_testing(retry_sleep_hook hook) { sleep_hook = hook; }
 

@@ -1,6 +1,7 @@
 // The list of temporary files and folders that the launcher removes when it
 // ends, and the scheduling of its own file's deletion at the next restart.
-// Deletion failures are never reported; only the trace file shows them.
+// Deletion failures are never reported; the deletion hook (the trace) is
+// told of every entry before it is tried.
 #pragma once
 #include <vector>
 
@@ -35,6 +36,13 @@ class cleanup_list {
   // The running launcher is the copy in the temporary folder: its own file
   // is deleted at the next restart, after the lists are worked off.
   bool self_delete = false;
+
+  // Told of every file and folder just before its deletion is tried; the
+  // entry point installs the trace's recorder here. Null (the default)
+  // tells no one.
+  enum entry_kind { file_entry, folder_entry };
+  typedef void (*deletion_hook)(entry_kind kind, const wchar_t* path);
+  static void set_deletion_hook(deletion_hook hook);
 
   // For tests: replaces the 100 ms wait between attempts (null restores
   // Sleep), so that a file that stays locked costs no ten seconds.

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "foundation/stringx.h"
-#include "launcher/com_ptr.h"
-#include "launcher/engine_interfaces.h"
+#include "contracts/com_ptr.h"
+#include "contracts/engine_interfaces.h"
 #include "launcher/recovery.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "launcher/transfer_events.h"
 
 // Credentials read back from an internet source, handed to the package header.

@@ -5,7 +5,7 @@
 // registry is read in installed_instances_registry.cpp.
 #pragma once
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // The uninstall key; each subkey is one installed instance.
 extern const wchar_t* const uninstall_key_path;

@@ -7,7 +7,7 @@
 // read at the edge (language_choice_system.cpp).
 #pragma once
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // The languages a system offers as candidates, in the order they are tried.
 struct system_languages {

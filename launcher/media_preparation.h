@@ -7,7 +7,7 @@
 
 #include "foundation/cleanup_list.h"
 #include "launcher/recovery.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // folder + "\" + name, with exactly one backslash between them.
 stringx join_folder(const stringx& folder, const wchar_t* name);

@@ -3,7 +3,7 @@
 // launcher itself builds for its relaunch and for a later restart.
 #pragma once
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // Fixes launcher_path and source_folder, the clone's temp_folder, the delay
 // and the early flags.

@@ -3,7 +3,7 @@
 // the package itself gives in its cmdline key.
 #pragma once
 #include "foundation/inifile.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // The report address used when setup.ini names none. The host is a reserved
 // example domain, so no report ever reaches a stranger's server by default.

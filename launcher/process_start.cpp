@@ -5,9 +5,11 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "foundation/cleanup_list.h"
 #include "foundation/library_loader.h"
 #include "foundation/windows_version.h"
 #include "reporting/trace.h"
+#include "transfer/media_seams.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ bool start_process(const wchar_t* raw_command_line) {
   InitCommonControlsEx(&icc);
   stringx path = own_module_path();
   lk::start_tracing();
+  lk::cleanup_list::set_deletion_hook(&lk::trace::deleter_delete);
+  // The file-system and INI helpers open URLs through the media layer.
+  lk::install_media_seams();
   lk::trace::exe_process_begin(path.path_file_name().c_str());
   return com;
 }

@@ -1,5 +1,6 @@
 // What the entry point does around the run: error mode, library search,
-// COM and its process security, common controls, trace start.
+// COM and its process security, common controls, trace start, and the
+// seams through which lower layers reach the trace and the media layer.
 #pragma once
 #include <windows.h>
 

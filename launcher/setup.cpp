@@ -18,12 +18,13 @@
 #include "launcher/package_settings.h"
 #include "launcher/result_codes.h"
 #include "launcher/stages.h"
-#include "reporting/error_report.h"
+#include "reporting/dialogs/error_report.h"
 #include "reporting/result_file.h"
 #include "reporting/trace.h"
 #include "transfer/inet_file.h"
 #include "transfer/source_names.h"
 #include "ui/cancel_request.h"
+#include "ui/message_box.h"
 #include "ui/string_table.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "launcher/engine_hosting.h"
 #include "launcher/media_preparation.h"
 #include "launcher/recovery.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "launcher/transfer_events.h"
 #include "prerequisites/prereq_mgr_callback.h"
 

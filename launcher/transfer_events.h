@@ -7,8 +7,8 @@
 
 #include "foundation/cleanup_list.h"
 #include "foundation/stringx.h"
-#include "launcher/engine_interfaces.h"
-#include "launcher/setup_settings.h"
+#include "contracts/engine_interfaces.h"
+#include "contracts/setup_settings.h"
 
 // What the events need of the run's user interface; CSetup implements it.
 class engine_progress_sink {

@@ -1,6 +1,6 @@
 // Folder variables at the start of .prq paths and the bracketed variables of
 // prerequisite command lines. Names are compared exactly, with case.
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
 #include "prerequisites/setup_prerequisite.h"

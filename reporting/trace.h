@@ -3,6 +3,7 @@
 // is silent: it never throws, never reports a failure and leaves the
 // caller's last error alone; with the trace switched off it does nothing.
 #pragma once
+#include "foundation/cleanup_list.h"
 
 namespace lk {
 
@@ -43,6 +44,8 @@ void open_cab_end(long result, const cab_open_request& request);
 // LKSetupDLLOp|DeleterDeleteFile / DeleterDeleteFolder: removed by clean-up.
 void deleter_delete_file(const wchar_t* path);
 void deleter_delete_folder(const wchar_t* path);
+// The clean-up list's deletion hook: one of the two entries above per kind.
+void deleter_delete(cleanup_list::entry_kind kind, const wchar_t* path);
 
 // LKSetupDLLOp|UnhandledException: the run's error code, the exception
 // code and the error text.

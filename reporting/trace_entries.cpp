@@ -58,6 +58,13 @@ void deleter_delete_folder(const wchar_t* path) {
   LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFolder", L"Folder=%s", text(path));
 }
 
+void deleter_delete(cleanup_list::entry_kind kind, const wchar_t* path) {
+  if (kind == cleanup_list::folder_entry)
+    deleter_delete_folder(path);
+  else
+    deleter_delete_file(path);
+}
+
 void unhandled_exception(long error_code, unsigned long exception_code, const wchar_t* error_text) {
   LKTracingInternal_TraceEx(kOp, L"UnhandledException", L"ErrorCode=%ld\tException=0x%08lx\tErrorInformation=%s",
                             error_code, exception_code, text(error_text));

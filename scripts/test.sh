@@ -4,12 +4,17 @@
 # target, all at once: scripts/fuzz.sh), and the end-to-end tests of
 # setup.exe in throwaway Wine prefixes.
 #   scripts/test.sh            all of it
-#   scripts/test.sh unit|host|e2e   one group; extra arguments go to its runner
+#   scripts/test.sh layers|unit|host|e2e   one group; extra arguments go to its runner
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 group="${1:-all}"; shift || true
 status=0
 summary=()
+
+# The include directions of cmake/layers.txt (no build needed).
+run_layers() {
+  /usr/bin/python3 "$LK_ROOT/scripts/check_includes.py"
+}
 
 run_unit() {
   lk_build_windows || return 1
@@ -34,7 +39,7 @@ run_e2e() {
 lk_start_xvfb
 trap 'kill $LK_XVFB_PID 2>/dev/null' EXIT
 
-for g in unit host e2e; do
+for g in layers unit host e2e; do
   if [ "$group" = all ] || [ "$group" = "$g" ]; then
     echo "=== $g tests ==="
     if "run_$g" "$@"; then summary+=("$g: passed"); else summary+=("$g: FAILED"); status=1; fi

@@ -3,16 +3,9 @@
 #include "transfer/file.h"
 
 #include "foundation/kernel_wrappers.h"
-#include "transfer/media_seams.h"
 #include "transfer/source_names.h"
 
 namespace lk {
-namespace {
-// Every program that reads files through this class also lets the
-// file-system helpers open URLs through it.
-const bool seams_installed = (install_media_seams(), true);
-}  // namespace
-
 file::~file() {
   try {
     close();

@@ -4,8 +4,8 @@
 
 namespace lk {
 
-// Installs the opener. Runs by itself at start-up in every program that
-// links lk::file; calling it again does no harm.
+// Installs the opener; the entry point (and the unit-test entry) calls it at
+// start-up, before anything opens a URL. Calling it again does no harm.
 void install_media_seams();
 
 }  // namespace lk

@@ -2,7 +2,7 @@
 // files call it, else what the system calls it.
 #pragma once
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // First non-empty of: the current language's string file, [Languages] key
 // "0x%04x" of `language`; setup.ini (settings.ini_path), section and key

@@ -4,7 +4,7 @@
 // The string file is read anew at every lookup; nothing is cached.
 #pragma once
 #include "foundation/stringx.h"
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 
 // The settings whose ui_language, ini_path and instance_handle the lookups
 // without a settings argument use. CSetup installs its object right after

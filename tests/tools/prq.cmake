@@ -11,5 +11,5 @@ endforeach()
 # end-to-end tests that change the reported Windows version per program.
 add_executable(lkprqprobe ${CMAKE_CURRENT_SOURCE_DIR}/prq/lkprqprobe.cpp)
 target_link_options(lkprqprobe PRIVATE -municode)
-target_link_libraries(lkprqprobe PRIVATE lk_all)
+target_link_libraries(lkprqprobe PRIVATE lk_prerequisites)
 set_target_properties(lkprqprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -2,7 +2,7 @@
 # launcher is) and the planted VERSION.dll of the library-search tests.
 add_executable(lkprobe ${CMAKE_CURRENT_LIST_DIR}/lkprobe.cpp ${CMAKE_CURRENT_LIST_DIR}/lkprobe.rc)
 target_link_options(lkprobe PRIVATE -municode)
-target_link_libraries(lkprobe PRIVATE lk_all)
+target_link_libraries(lkprobe PRIVATE lk_foundation)
 set_target_properties(lkprobe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 add_library(planted_version SHARED ${CMAKE_CURRENT_LIST_DIR}/planted_version.cpp)

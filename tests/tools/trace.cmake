@@ -2,5 +2,5 @@
 # end-to-end tests.
 add_executable(lktrace lktrace.cpp)
 target_link_options(lktrace PRIVATE -municode)
-target_link_libraries(lktrace PRIVATE lk_all)
+target_link_libraries(lktrace PRIVATE lk_reporting)
 set_target_properties(lktrace PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

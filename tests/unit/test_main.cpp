@@ -6,9 +6,17 @@
 // skipped right before the exit into a crash now and then on a loaded
 // machine. So the watcher is started first, and the tests begin once the
 // loader has announced the new thread (a TLS callback sees its attach).
+//
+// Programs that link the media layer install its seams here, as the
+// launcher's entry point does (LK_UNIT_MEDIA_SEAMS); lower programs leave
+// the URL opener empty.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#ifdef LK_UNIT_MEDIA_SEAMS
+#include "transfer/media_seams.h"
+#endif
 
 namespace {
 
@@ -26,6 +34,9 @@ extern "C" __attribute__((section(".CRT$XLF"), used)) const PIMAGE_TLS_CALLBACK 
     on_thread_event;
 
 int main(int argc, char** argv) {
+#ifdef LK_UNIT_MEDIA_SEAMS
+  lk::install_media_seams();
+#endif
   testing::InitGoogleTest(&argc, argv);
   { testing::ScopedTrace start_watcher(__FILE__, __LINE__, "start the result watcher"); }
   if (thread_attached) WaitForSingleObject(thread_attached, 30000);

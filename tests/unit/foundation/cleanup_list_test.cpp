@@ -6,11 +6,8 @@
 
 #include <string>
 
-#include "reporting/trace.h"
-#include "reporting/trace_format.h"
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
-#include "tests/unit/reporting/report_sandbox.h"
 #include "tests/unit/test_files.h"
 
 namespace {
@@ -84,23 +81,17 @@ TEST_F(CleanupListTest, MissingAndRepeatedEntriesCostNoWait) {
   EXPECT_EQ(waits, 0);
 }
 
-// The process-wide trace, switched on for the rest of this test program
-// (its file goes with the scratch folder, so later entries are dropped).
-TEST_F(CleanupListTest, TracesEveryEntryAndNothingWhenKept) {
-  scratch_folder root(L"cleantrace");
-  stringx trace_file = root / L"trace.bin";
-  ASSERT_TRUE(scratch_folder::write_file(trace_file, ""));  // an existing file gets no header
-  {
-    lk_test::private_hkcu hkcu;
-    hkcu.set_string(L"LKlogit", L"FileNamePath", trace_file);
-    lk::start_tracing();
-  }
-  ASSERT_TRUE(lk::tracing_enabled());
-  auto traced = [&] {
-    std::string bytes = scratch_folder::read_file(trace_file), text, error;
-    EXPECT_TRUE(lk::trace_format::decode_text(bytes.data(), bytes.size(), text, error)) << error;
-    return text;
-  };
+// Every entry is announced to the deletion hook (the trace) before it is
+// tried, in the order of deletion; a kept list announces nothing.
+std::string announced;
+void record_deletion(lk::cleanup_list::entry_kind kind, const wchar_t* path) {
+  announced += (kind == lk::cleanup_list::folder_entry ? "folder " : "file ") + u8(stringx(path)) + "\n";
+}
+
+TEST_F(CleanupListTest, TellsTheHookOfEveryEntryAndNothingWhenKept) {
+  scratch_folder root(L"cleanhook");
+  announced.clear();
+  lk::cleanup_list::set_deletion_hook(record_deletion);
   stringx file = root / L"a.txt";
   ASSERT_TRUE(scratch_folder::write_file(file, "a"));
   {
@@ -109,7 +100,7 @@ TEST_F(CleanupListTest, TracesEveryEntryAndNothingWhenKept) {
     kept.add_file(file);
     kept.add_folder(root.path());
   }
-  EXPECT_EQ(traced(), "");
+  EXPECT_EQ(announced, "");
   {
     lk::cleanup_list list;
     list.add_folder(L"C:\\T");
@@ -117,11 +108,10 @@ TEST_F(CleanupListTest, TracesEveryEntryAndNothingWhenKept) {
     list.add_file(file);
     list.add_file(file);
   }
+  lk::cleanup_list::set_deletion_hook(nullptr);
   std::string a = u8(file);
-  EXPECT_EQ(traced(), "LKSetupDLLOp|DeleterDeleteFile|File=" + a + "\r\n" +
-                      "LKSetupDLLOp|DeleterDeleteFile|File=" + a + "\r\n" +
-                      "LKSetupDLLOp|DeleterDeleteFolder|Folder=C:\\T\\sub\r\n"
-                      "LKSetupDLLOp|DeleterDeleteFolder|Folder=C:\\T\r\n");
+  EXPECT_EQ(announced, "file " + a + "\n" + "file " + a + "\n" + "folder C:\\T\\sub\nfolder C:\\T\n");
+  EXPECT_FALSE(scratch_folder::exists(file));
   EXPECT_EQ(waits, 0);
 }
 

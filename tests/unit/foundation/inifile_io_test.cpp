@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/unit/foundation/inifile_dump.h"
+#include "tests/unit/foundation/scripted_url_opener.h"
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/test_files.h"
 
@@ -68,6 +69,41 @@ TEST_F(IniFileIoTest, MissingFileFailsWithError2AndSaveCreatesIt) {
   inifilex in_missing_folder;
   EXPECT_FALSE(in_missing_folder.load(path(L"no\\such\\x.ini"), L"=", false));
   EXPECT_EQ(in_missing_folder.last_error(), 3);
+}
+
+// An http(s) name is read through the installed URL opener; without one it
+// fails cleanly, and other names never reach it.
+TEST_F(IniFileIoTest, HttpNamesAreReadThroughTheUrlOpener) {
+  const stringx url(L"HTTP://127.0.0.1/setup.ini");
+  {
+    inifilex ini;
+    EXPECT_FALSE(ini.load(url, L"=", false));
+    EXPECT_EQ(ini.last_error(), ERROR_NOT_SUPPORTED) << "no opener installed";
+  }
+  scripted_opener_scope opener;
+  struct Case {
+    scripted_url script;
+    int error;
+    const char* product;
+  } cases[] = {
+      {{0, 0, "\xEF\xBB\xBF[Startup]\r\nProduct=Web\r\n"}, 0, "Web"},
+      {{0, 0, ""}, 0, ""},
+      {{12007, 0, ""}, 12007, ""},
+      {{0, 12029, ""}, 12029, ""},
+  };
+  for (const Case& c : cases) {
+    scripted_url::current = c.script;
+    inifilex ini;
+    EXPECT_EQ(ini.load(url, L"=", false), c.error == 0) << c.error;
+    EXPECT_EQ(ini.last_error(), c.error);
+    EXPECT_EQ(u8(ini.get_string(L"Startup", L"Product", L"")), c.product);
+  }
+  scripted_url::current = {0, 0, "[Startup]\r\nProduct=Web\r\n"};
+  inifilex ftp;
+  EXPECT_FALSE(ftp.load(L"ftp://127.0.0.1/setup.ini", L"=", false)) << "ftp is taken as a local path";
+  inifilex out;
+  out.set_string(L"S", L"k", L"v");
+  EXPECT_FALSE(out.save_as(url, 0, 0, false)) << "a URL is never written";
 }
 
 TEST_F(IniFileIoTest, UncreatableFileLeavesModelAndDirtyFlag) {

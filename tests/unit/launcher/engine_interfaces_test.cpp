@@ -1,7 +1,7 @@
 // The engine interfaces' slot numbers as the compiler lays out the vtables
 // (the Itanium C++ ABI of GCC encodes a virtual member pointer as 1 plus the
 // slot's byte offset), beside the compile-time checks in the header.
-#include "launcher/engine_interfaces.h"
+#include "contracts/engine_interfaces.h"
 
 #include <gtest/gtest.h>
 

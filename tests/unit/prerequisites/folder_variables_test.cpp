@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/setup_settings.h"
+#include "contracts/setup_settings.h"
 #include "prerequisites/setup_prerequisite.h"
 #include "tests/unit/foundation/test_text.h"
 

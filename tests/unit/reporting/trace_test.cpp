@@ -239,8 +239,9 @@ TEST_F(TraceTest, EventEntriesWriteTheirLinesAndNeverAPassword) {
   lk::trace::cab_open_request none;
   none.header_path = L"C:\\T\\data1.hdr";
   lk::trace::open_cab_end(long(0x80004005), none);
-  lk::trace::deleter_delete_file(L"C:\\T\\a");
-  lk::trace::deleter_delete_folder(L"C:\\T");
+  // What the clean-up list's deletion hook writes, per kind.
+  lk::trace::deleter_delete(lk::cleanup_list::file_entry, L"C:\\T\\a");
+  lk::trace::deleter_delete(lk::cleanup_list::folder_entry, L"C:\\T");
   lk::trace::unhandled_exception(-5003, 0xC0000005, L"Access violation");
   LKTracingInternal_TraceEx(L"Own", L"Entry", L"%d%%", 50);
   std::string text = decoded(file);

@@ -1,11 +1,10 @@
-// Composition of the error text and the launcher's message box.
-#include "reporting/error_report.h"
+// Composition of the error text.
+#include "reporting/dialogs/error_report.h"
 
 #include <oleauto.h>
 
 #include "foundation/version_info.h"
 #include "foundation/windows_version.h"
-#include "ui/string_table.h"
 
 namespace {
 
@@ -63,16 +62,4 @@ stringx compose_error_info(const error_report_input& in) {
   text += stringx::formatted(L" (%ld) ", long(lk::os_build_number()));
   text += L"\r\nIE Version: " + lk::ie_version();
   return text;
-}
-
-stringx setup_title(const CSetupSettings& s) {
-  stringx title = s.product_name.empty() ? load_string(s, 1815) : load_string_format(s, 1887, s.product_name.c_str());
-  if (title.find(L"Larkspan") < 0) title += L" Larkspan Wizard";
-  return title;
-}
-
-int message_box(const CSetupSettings& s, HWND owner, const stringx& text, UINT type, int silent_result, unsigned flags) {
-  if (s.quiet() && !(flags & message_box_always)) return silent_result;
-  if (s.rtl_languages.count(s.ui_language)) type |= MB_RTLREADING | MB_RIGHT;
-  return MessageBoxW(owner, text.c_str(), setup_title(s).c_str(), type);
 }
