@@ -6,6 +6,7 @@
 
 #include "launcher/option_parser.h"
 #include "launcher/options.h"
+#include "foundation/url_user_info.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "transfer/source_names.h"
 #include "transfer/zpath.h"
@@ -36,6 +37,10 @@ void touch_source_name(const stringx& s) {
   fuzz::require(unquoted.length() + 2 >= s.length() && unquoted.length() <= s.length(), "unquote");
   (void)lk::quote(s, true, true);
   (void)lk::strip_braces(s);
+  const stringx masked = lk::url_user_info::mask_passwords(s);
+  fuzz::require(lk::url_user_info::mask_passwords(masked) == masked, "masking twice changes the text");
+  const stringx plain = lk::url_user_info::without_user_info(s);
+  fuzz::require(plain.length() <= s.length(), "removing user information grew the text");
   zpath z(s);
   (void)z.file_name().str();
   (void)z.directory().str();
