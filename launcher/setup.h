@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/cleanup_list.h"
+#include "foundation/temp_folder_lock.h"
 #include "launcher/engine_hosting.h"
 #include "launcher/media_preparation.h"
 #include "launcher/recovery.h"
@@ -96,6 +97,11 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   // The silent half of the error report: error text, trace, result file,
   // then the dialog or the plain message box.
   void show_error(bool message_only);
+  // The error text, its trace entry and the result file, without a dialog.
+  void report_failure();
+  // Reports a relaunch that could not copy or start the launcher; returns
+  // the relaunch's exit code.
+  int relaunch_failed(std::int32_t code);
 
   lk::cleanup_list& cleanup_;
   std::unique_ptr<CSetupSettings> settings_;
@@ -115,6 +121,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   engine_credentials credentials_;
   HMODULE engine_module_ = nullptr;
   HANDLE instance_mutex_ = nullptr;
+  lk::temp_folder_lock temp_lock_;  // tells later runs that temp_folder is in use
   // Declared in this order: the events outlive the engine that calls them.
   std::unique_ptr<transfer_events> events_;
   std::unique_ptr<engine_host> engine_host_;
