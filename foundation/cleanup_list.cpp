@@ -82,8 +82,12 @@ void cleanup_list::run() {
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
       tell_deletion(folder_entry, *folder);
+      const bool own = holds_own_file(*folder);
+      // The own folder waits for the restart only with the own file: else
+      // the launcher that started this copy removes both when it ends.
       if (!remove_with_retry(*folder, exists_as_folder, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; },
-                             holds_own_file(*folder) ? 1 : retried_attempts))
+                             own ? 1 : retried_attempts) &&
+          (!own || self_delete))
         held_folders.push_back(*folder);
     }
     // At the restart the files go first, the own file among them, then the
