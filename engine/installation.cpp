@@ -11,6 +11,7 @@
 #include "engine/cabinet_reader.h"
 #include "engine/engine_objects.h"
 #include "engine/session.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/url_user_info.h"
 
 namespace lkengine {
@@ -57,8 +58,8 @@ class transfer_reporter {
 
 // Asks the launcher about a temporary file of the engine and logs the answer.
 void offer_temporary_file(DOvideTransferEvents3* events, const std::wstring& path) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  // Made and closed at once: the launcher is asked about a file that exists.
+  lk::scoped_file_handle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   BSTR name = SysAllocString(path.c_str());
   LONG answer = -1;
   HRESULT hr = events->file_request(name, &answer);
@@ -107,22 +108,22 @@ HRESULT set_value(HKEY key, const wchar_t* name, const std::wstring& value) {
 }
 
 HRESULT write_file_list(const std::wstring& path, const std::vector<std::wstring>& files) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+  lk::scoped_file_handle f(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) return HRESULT_FROM_WIN32(GetLastError());
   std::wstring text = L"\xFEFF";
   for (const auto& p : files) text += p + L"\r\n";
   DWORD written = 0;
-  BOOL ok = WriteFile(f, text.c_str(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
-  CloseHandle(f);
+  BOOL ok = WriteFile(f.get(), text.c_str(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
   return ok ? S_OK : HRESULT_FROM_WIN32(GetLastError());
 }
 
 HRESULT register_product(session& s, const std::wstring& folder, unsigned language) {
   std::wstring name = instance_name(s);
   std::wstring key_path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
-  HKEY key = nullptr;
+  lk::scoped_registry_key key;
   LONG rc = RegCreateKeyExW(all_users(s) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &key, nullptr);
+                            KEY_SET_VALUE, nullptr, key.receive(), nullptr);
   if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
   wchar_t lang[16];
   swprintf(lang, 16, L"-l0x%04x", language);
@@ -142,8 +143,8 @@ HRESULT register_product(session& s, const std::wstring& folder, unsigned langua
       {L"LogFile", log_file},
   };
   for (const auto& v : values)
-    if (SUCCEEDED(hr)) hr = set_value(key, v.value, v.data);
-  RegCloseKey(key);
+    if (SUCCEEDED(hr)) hr = set_value(key.get(), v.value, v.data);
+  key.reset();
   s.note(L"registered", {name, all_users(s) ? L"HKLM" : L"HKCU"});
   return hr;
 }

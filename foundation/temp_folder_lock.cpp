@@ -54,11 +54,8 @@ bool product_is_running(const stringx& folder) {
   for (const wchar_t* key : {L"ProductGUID", L"ProductCode"}) {
     const stringx code = read_ini_string(ini, L"Startup", key, L"");
     if (code.empty()) continue;
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, code.c_str());
-    if (mutex) {
-      CloseHandle(mutex);
-      return true;
-    }
+    scoped_kernel_handle mutex(OpenMutexW(SYNCHRONIZE, FALSE, code.c_str()));
+    if (mutex.valid()) return true;
   }
   return false;
 }

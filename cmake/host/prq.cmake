@@ -8,4 +8,7 @@ list(APPEND LK_HOST_TESTS
   tests/unit/prerequisites/condition_rules_test.cpp
   tests/unit/prerequisites/os_condition_test.cpp
 )
-list(APPEND LK_FUZZERS sax=tests/fuzz/sax_fuzz.cpp)
+list(APPEND LK_FUZZERS
+  sax=tests/fuzz/sax_fuzz.cpp
+  prq=tests/fuzz/prq_fuzz.cpp
+)
