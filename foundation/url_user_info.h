@@ -46,37 +46,48 @@ bool find_next(const String& text, std::size_t from, span& found) {
   return false;
 }
 
-// Every URL password in the text replaced by eight asterisks (the mask the
-// trace uses for passwords); user names stay.
-template <class String>
-String mask_passwords(const String& text) {
+// The text with the part [from, at) of each URL's user information that
+// `pick` chooses replaced by `replacement`; `pick` returns false to keep it.
+template <class String, class Pick>
+String replace_user_info(const String& text, Pick pick, const char* replacement) {
   String out;
-  std::size_t copied = 0;
+  std::size_t copied = 0, from = 0;
   span s;
-  for (std::size_t from = 0; find_next(text, from, s); from = s.at + 1) {
-    if (s.colon + 1 >= s.at) continue;  // a user name alone, or an empty password
-    out.append(text, copied, s.colon + 1 - copied);
-    for (int i = 0; i < 8; ++i) out.push_back('*');
-    copied = s.at;
+  for (std::size_t next = 0; find_next(text, next, s); next = s.at + 1) {
+    std::size_t end = s.at;
+    if (!pick(s, from, end)) continue;
+    out.append(text, copied, from - copied);
+    for (const char* r = replacement; *r; ++r) out.push_back(*r);
+    copied = end;
   }
   if (copied == 0) return text;
   out.append(text, copied, text.size() - copied);
   return out;
 }
 
+// Every URL password in the text replaced by eight asterisks (the mask the
+// trace uses for passwords); user names and empty passwords stay.
+template <class String>
+String mask_passwords(const String& text) {
+  return replace_user_info(
+      text, [](const span& s, std::size_t& from, std::size_t& end) {
+        from = s.colon + 1;
+        end = s.at;
+        return s.colon + 1 < s.at;
+      },
+      "********");
+}
+
 // Every URL's user information ("user:password@") removed.
 template <class String>
 String without_user_info(const String& text) {
-  String out;
-  std::size_t copied = 0;
-  span s;
-  for (std::size_t from = 0; find_next(text, from, s); from = s.at + 1) {
-    out.append(text, copied, s.begin - copied);
-    copied = s.at + 1;
-  }
-  if (copied == 0) return text;
-  out.append(text, copied, text.size() - copied);
-  return out;
+  return replace_user_info(
+      text, [](const span& s, std::size_t& from, std::size_t& end) {
+        from = s.begin;
+        end = s.at + 1;
+        return true;
+      },
+      "");
 }
 
 }  // namespace url_user_info

@@ -194,3 +194,13 @@ def fill_volume(folder: Path, leave_bytes: int = 0) -> Path:
         except OSError:
             pass
     return filler
+
+
+def wait_for(condition, seconds=20):
+    """Polls condition every 0.1 s; its last answer after that many seconds."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()

@@ -148,15 +148,6 @@ def standin(package):
     return package
 
 
-def _wait_for(condition, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
-
-
 def _start_held(prefix, package, tmp_path, tag):
     """Starts a run that stops at the engine's load until released; returns
     (thread, release file, its private folder)."""
@@ -166,7 +157,7 @@ def _start_held(prefix, package, tmp_path, tag):
         package / "setup.exe", f"/s /lkengine_signal:{winenv.to_windows(held)} "
         f"/lkengine_waitfor:{winenv.to_windows(release)} /lkengine_exit:0"), kwargs={"timeout": 90})
     runner.start()
-    assert _wait_for(held.exists), "the run reached the engine"
+    assert ih.wait_for(held.exists, 30), "the run reached the engine"
     folders = ih.private_temp_folders(prefix.user_temp()) - before
     assert len(folders) == 1, folders
     return runner, release, prefix.user_temp() / folders.pop()

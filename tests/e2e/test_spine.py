@@ -6,12 +6,12 @@ it is being loaded, so these tests do not depend on what follows the load."""
 import re
 import subprocess
 import threading
-import time
 import urllib.request
 
 import pytest
 
 import winenv
+from install_helpers import wait_for
 
 ENGINE = winenv.WIN / "tools" / "engine" / "LKSetup.dll"
 PLANTED = winenv.WIN / "tools" / "planted" / "version.dll"
@@ -84,15 +84,6 @@ def make_packaged(lkpack, payload_dir, out):
     subprocess.run([str(lkpack), "payload", str(winenv.SETUP_EXE), str(out), "--folder", str(payload_dir)],
                    check=True, capture_output=True)
     return out
-
-
-def wait_for(condition, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 @pytest.fixture
