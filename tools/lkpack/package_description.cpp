@@ -27,7 +27,9 @@ ini_model parse_ini_text(const std::string& text) {
   std::size_t from = 0;
   bool first = true;
   while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
+    // A lone CR ends a line too: the header written from these values is
+    // read by the system's profile functions, for which it does.
+    std::size_t end = text.find_first_of("\r\n", from);
     std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
     from = end == std::string::npos ? text.size() : end + 1;
     if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
@@ -77,7 +79,11 @@ void set_value(ini_model& ini, const std::string& section, const std::string& ke
 bool apply_assignment(ini_model& ini, const std::string& assignment) {
   std::size_t dot = assignment.find('.'), eq = assignment.find('=');
   if (dot == std::string::npos || eq == std::string::npos || dot > eq) return false;
-  set_value(ini, assignment.substr(0, dot), assignment.substr(dot + 1, eq - dot - 1), assignment.substr(eq + 1));
+  // A line break would start a line of its own in the header: a key of the
+  // author's choosing in any section.
+  if (assignment.find_first_of("\r\n") != std::string::npos) return false;
+  set_value(ini, trimmed(assignment.substr(0, dot)), trimmed(assignment.substr(dot + 1, eq - dot - 1)),
+            trimmed(assignment.substr(eq + 1)));
   return true;
 }
 

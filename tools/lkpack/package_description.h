@@ -14,8 +14,9 @@ struct ini_section {
 };
 typedef std::vector<ini_section> ini_model;
 
-// Lines of UTF-8 text (a leading byte-order mark is skipped; ';' and '#'
-// start comments; values before the first section are ignored).
+// Lines of UTF-8 text, ended by LF, CR LF or CR (a leading byte-order mark
+// is skipped; ';' and '#' start comments; values before the first section
+// are ignored); names and values are trimmed of blanks.
 ini_model parse_ini_text(const std::string& text);
 
 // Section and key names compare without regard to ASCII case.
@@ -24,7 +25,8 @@ bool same_name(const std::string& a, const std::string& b);
 std::string value(const ini_model& ini, const std::string& section, const std::string& key);
 // Replaces the value or appends the key (and the section).
 void set_value(ini_model& ini, const std::string& section, const std::string& key, const std::string& v);
-// "SECTION.KEY=VALUE" into the model; false when the text has no '.' before its '='.
+// "SECTION.KEY=VALUE" into the model, trimmed as a file's lines are; false
+// when the text has no '.' before its '=' or holds a line break.
 bool apply_assignment(ini_model& ini, const std::string& assignment);
 // The values of a section in order (none when it is missing).
 std::vector<std::pair<std::string, std::string>> values_of(const ini_model& ini, const std::string& section);
