@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -149,6 +150,38 @@ HRESULT register_product(session& s, const std::wstring& folder, unsigned langua
   return hr;
 }
 
+// What a failed run installed is taken away again: its files, the file list,
+// and the folders that are left empty (the install folder only when this
+// run made it).
+class rollback {
+ public:
+  rollback(const std::wstring& folder, bool folder_is_new) : folder_(folder), folder_is_new_(folder_is_new) {}
+  ~rollback() {
+    if (committed_) return;
+    std::vector<std::wstring> folders;
+    for (const auto& f : files) {
+      DeleteFileW(f.c_str());
+      for (std::wstring d = parent(f); d.size() > folder_.size(); d = parent(d)) folders.push_back(d);
+    }
+    DeleteFileW((folder_ + L"setup.ilg").c_str());
+    // Deepest first; a folder that still holds something stays.
+    std::sort(folders.begin(), folders.end(), [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    for (const auto& d : folders) RemoveDirectoryW(d.c_str());
+    if (folder_is_new_) RemoveDirectoryW(folder_.c_str());
+  }
+  void commit() { committed_ = true; }
+  std::vector<std::wstring> files;
+
+ private:
+  static std::wstring parent(const std::wstring& path) {
+    std::size_t at = path.find_last_of(L'\\', path.size() > 1 ? path.size() - 2 : 0);
+    return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+  }
+  std::wstring folder_;
+  bool folder_is_new_;
+  bool committed_ = false;
+};
+
 HRESULT install(session& s, DOvideTransferEvents3* events) {
   std::wstring folder = s.header.install_folder;
   if (folder.empty()) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
@@ -157,7 +190,8 @@ HRESULT install(session& s, DOvideTransferEvents3* events) {
   if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) return HRESULT_FROM_WIN32(rc);
 
   transfer_reporter reporter(events, from_internet(s.command_line));
-  std::vector<std::wstring> installed;
+  rollback undo(folder, rc == ERROR_SUCCESS);
+  std::vector<std::wstring>& installed = undo.files;
   if (!s.header.files.empty()) {
     HRESULT hr = extract_cabinet(s.header.cabinet, s.header.files, folder,
                                  [&](ULONG n) { return reporter.bytes(n); }, &installed);
@@ -172,7 +206,9 @@ HRESULT install(session& s, DOvideTransferEvents3* events) {
     log_product_text(events);
   }
   if (HRESULT hr = write_file_list(folder + L"setup.ilg", installed)) return hr;
-  return register_product(s, folder, selected_language(s.command_line));
+  HRESULT hr = register_product(s, folder, selected_language(s.command_line));
+  if (SUCCEEDED(hr)) undo.commit();
+  return hr;
 }
 
 }  // namespace

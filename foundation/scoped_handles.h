@@ -75,6 +75,9 @@ typedef scoped_handle<HFONT, gdi_object_closer> scoped_font;              // Cre
 typedef scoped_handle<HBITMAP, gdi_object_closer> scoped_bitmap;          // CreateCompatibleBitmap
 typedef scoped_handle<HBRUSH, gdi_object_closer> scoped_brush;            // CreateSolidBrush
 typedef scoped_handle<HDC, memory_dc_closer> scoped_memory_dc;            // CreateCompatibleDC
+typedef scoped_handle<HPALETTE, gdi_object_closer> scoped_palette;        // CreatePalette
+struct metafile_closer { static void close(HMETAFILE m) { DeleteMetaFile(m); } };
+typedef scoped_handle<HMETAFILE, metafile_closer> scoped_metafile;       // SetMetaFileBitsEx
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class scoped_window_dc {

@@ -13,6 +13,7 @@
 #include "reporting/trace.h"
 #include "transfer/launcher_image.h"
 #include "transfer/payload_extractor.h"
+#include "transfer/payload_table.h"
 #include "transfer/source_names.h"
 
 stringx obtain_temp_folder(bool user_is_admin) {
@@ -35,6 +36,10 @@ std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::clea
     }
   }
   lk::trace::copy_disk1_file_end(result, source.c_str(), target.c_str());
+  WIN32_FILE_ATTRIBUTE_DATA arrived = {};
+  if (result == 0 && GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &arrived))
+    lk::trace::copy_disk1_file_size((unsigned long long)arrived.nFileSizeHigh << 32 | arrived.nFileSizeLow,
+                                    target.c_str());
   return result;
 }
 
@@ -50,8 +55,7 @@ void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, err
 bool is_packaged(const stringx& launcher_path) {
   std::uint64_t size = 0;
   std::uint64_t image_end = lk::launcher_image_end(launcher_path, &size);
-  if (size > 0xFFFFFFFFull) return true;
-  return size > image_end + 51200;
+  return lk::payload::counts_as_packaged(size, image_end);
 }
 
 int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& command_line) {

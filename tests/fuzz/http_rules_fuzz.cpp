@@ -1,6 +1,6 @@
 // Fuzz target of the HTTP download's rules: request headers, the user-
-// information slash rule of a URL, the transfer rate and the read sizes, each
-// checked against what its contract promises.
+// information slash rule of a URL, the transfer rate, the read sizes and the
+// redirect rule, each checked against what its contract promises.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,8 +25,8 @@ void check_numbers(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint3
   } else {
     fuzz::require(rate == a, "rate of an empty window");
   }
-  const std::uint32_t piece = read_piece_size(b, a, c, d);
-  fuzz::require(piece <= d && (d == 0 || piece > 0), "piece size");
+  const std::uint32_t piece = read_piece_size(b, c, d);
+  fuzz::require(piece <= d && piece <= max_piece && (d == 0 || piece > 0), "piece size");
 }
 
 }  // namespace
@@ -49,5 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(text[std::size_t(i)] == L'/' && swapped[std::size_t(i)] == L'\\' && i < at, "slash rule");
   }
   if (has_user_info(text)) fuzz::require(at >= 0, "user information without '@'");
+  const int blank = text.find(L' ');
+  if (blank >= 0) (void)redirect_refusal(text.substr(0, blank), text.substr(blank + 1));
   return 0;
 }
