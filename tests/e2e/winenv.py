@@ -6,6 +6,8 @@ wineserver, started detached so that no test's output pipe is inherited.
 Programs run through lkrun.exe, which reports the full 32-bit exit code and
 every top-level window that the program's processes showed.
 """
+import contextlib
+import fcntl
 import os
 import shutil
 import subprocess
@@ -52,16 +54,27 @@ def _quiet(cmd, env, **kw):
                           stderr=subprocess.DEVNULL, **kw)
 
 
+@contextlib.contextmanager
+def build_lock(name: str):
+    """Serialises the making of one shared artefact of the build folder
+    between test workers running in parallel."""
+    BUILD.mkdir(parents=True, exist_ok=True)
+    with open(BUILD / f".{name}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
 def make_template(kind: str = "win64") -> Path:
     """The cached, fully booted prefix of one architecture."""
     template = BUILD / f"e2e-template-{kind}"
-    if (template / ".ready").exists():
-        return template
-    shutil.rmtree(template, ignore_errors=True)
-    env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(template), WINEARCH=kind)
-    _quiet(["wineboot", "-i"], env, check=True, timeout=300)
-    _quiet(["wineserver", "-w"], env, timeout=120)
-    (template / ".ready").write_text("ok")
+    with build_lock(f"e2e-template-{kind}"):
+        if (template / ".ready").exists():
+            return template
+        shutil.rmtree(template, ignore_errors=True)
+        env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(template), WINEARCH=kind)
+        _quiet(["wineboot", "-i"], env, check=True, timeout=300)
+        _quiet(["wineserver", "-w"], env, timeout=120)
+        (template / ".ready").write_text("ok")
     return template
 
 
