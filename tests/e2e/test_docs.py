@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-import packages
+import install_helpers as ih
 import winenv
 
 DOCS = winenv.ROOT / "docs"
@@ -33,7 +33,8 @@ def test_the_guides_example_files_are_the_samples_and_build(lkpack, tmp_path):
     assert len(examples) >= 5, examples
     for name, shown in examples:
         assert shown == text_of(winenv.ROOT / name), f"{name} differs from what the guide shows"
-    for folder in sorted({Path(name).parts[1] for name, _ in examples}):
+    # The prerequisite sample's .msi is made by the walkthrough itself.
+    for folder in sorted({Path(name).parts[1] for name, _ in examples} - {"prereq"}):
         proc = subprocess.run([str(lkpack), "build-package", str(winenv.ROOT / "samples" / folder),
                                str(tmp_path / folder)], capture_output=True, text=True)
         assert proc.returncode == 0, (folder, proc.stderr)
@@ -67,8 +68,12 @@ def test_a_new_user_follows_the_walkthrough_and_installs_the_signed_result(prefi
 
     res = prefix.run(work / "example-setup.exe", "/s", silent=True)
     assert res.exit_code == 0, res
+    # The prerequisite first: the sample runtime's registry value and file.
+    assert ih.reg_query32(prefix, r"HKLM\Software\Larkspan\SampleRuntime", "Installed") is not None
+    runtime = prefix.drive_c / "Program Files (x86)" / "Larkspan Sample Runtime" / "runtime.txt"
+    assert text_of(runtime) == text_of(winenv.ROOT / "samples" / "prereq" / "runtime" / "runtime.txt")
     installed = prefix.drive_c / "Program Files (x86)" / "Larkspan" / "Sample" / "readme.txt"
-    assert text_of(installed) == text_of(packages.SAMPLE / "files" / "readme.txt"), "the file the user wrote"
+    assert text_of(installed) == text_of(winenv.ROOT / "samples" / "prereq" / "files" / "readme.txt")
 
 
 def named_tests():

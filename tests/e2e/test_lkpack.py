@@ -281,6 +281,20 @@ def test_signed_launcher_verifies_covers_its_payload_and_keeps_the_password_off_
     assert broken.returncode != 0 and "MISMATCH" in broken.stdout, broken.stdout
 
 
+def test_a_new_payload_for_a_signed_launcher_drops_the_signature_from_its_headers(lkpack, tmp_path, signing_key):
+    signed = tmp_path / "signed.exe"
+    assert run(lkpack, "sign", winenv.SETUP_EXE, signed, "--cert", signing_key.cert, "--key", signing_key.key,
+               "--password-file", signing_key.password_file).returncode == 0
+    assert "signature: Authenticode" in run(lkpack, "verify", signed).stdout
+    (tmp_path / "files").mkdir()
+    (tmp_path / "files" / "setup.ini").write_text("[Startup]\n")
+    single = tmp_path / "single.exe"
+    proc = run(lkpack, "payload", signed, single, "--folder", tmp_path / "files", "--replace")
+    assert proc.returncode == 0, proc
+    report = run(lkpack, "verify", single)
+    assert report.returncode == 0 and "signature: none" in report.stdout, report
+
+
 def test_signed_single_file_launcher_extracts_and_installs(prefix, lkpack, engine_package, tmp_path, signing_key):
     folder = "C:\\Larkspan\\Signed"
     pkg = engine_package(install_folder=folder)
