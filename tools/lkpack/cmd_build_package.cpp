@@ -40,6 +40,8 @@ command_spec make_spec() {
           {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
           {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
           {"--set", "SECTION.KEY=VALUE", "Overrides or adds one value of package.ini.", true},
+          {"--media", "DIR", "A folder with prerequisite files (by their LocalFile names) to put on the media.",
+           true},
       },
   };
 }
