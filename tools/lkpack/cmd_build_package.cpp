@@ -40,6 +40,8 @@ command_spec make_spec() {
           {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
           {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
           {"--set", "SECTION.KEY=VALUE", "Overrides or adds one value of package.ini.", true},
+          {"--media", "DIR", "A folder with prerequisite files (by their LocalFile names) to put on the media.",
+           true},
       },
   };
 }
@@ -180,6 +182,11 @@ bool add_skin(std::vector<ini_section>& ini, const fs::path& description, const 
 int run(const parsed_args& args) {
   const fs::path description = fs::u8path(args.positional[0]);
   const fs::path engine = fs::u8path(args.get("--engine")), launcher = fs::u8path(args.get("--launcher"));
+  for (const std::string& assignment : args.all("--set")) {
+    std::size_t dot = assignment.find('.'), eq = assignment.find('=');
+    if (dot == std::string::npos || eq == std::string::npos || dot > eq)
+      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE");
+  }
   std::vector<ini_section> ini;
   if (!read_ini(description / "package.ini", &ini)) {
     std::fprintf(stderr, "lkpack build-package: cannot read %s\n", (description / "package.ini").u8string().c_str());
@@ -187,8 +194,6 @@ int run(const parsed_args& args) {
   }
   for (const std::string& assignment : args.all("--set")) {
     std::size_t dot = assignment.find('.'), eq = assignment.find('=');
-    if (dot == std::string::npos || eq == std::string::npos || dot > eq)
-      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE");
     set_value(ini, assignment.substr(0, dot), assignment.substr(dot + 1, eq - dot - 1), assignment.substr(eq + 1));
   }
   if (value(ini, "Package", "ProductCode").empty() || value(ini, "Package", "InstallFolder").empty()) {
