@@ -15,7 +15,7 @@ BENCH="$BENCH_WORK"
 # 100 MB from the loopback server: the launcher's web copy (lkfetch.exe:
 # lk::copy_file through lk::http_file, as a first-disk file is fetched)
 # against a plain asynchronous WinINet loop with 64 KB reads and no cache
-# write (wininet_loop.exe) and against curl; median of 3 runs each, peak
+# write (wininet_loop.exe) and against curl; median of 5 runs each, peak
 # memory (the process's maximum resident set, Wine's own included), every
 # copy checked. Then a throttled link (the server drips 10 KB every 100 ms)
 # on which progress must still be reported at least once a second.
@@ -35,7 +35,10 @@ bench_median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
 bench_http_download() {
   lk_build_windows >/dev/null || return 1
+  # The copies go to memory where there is some: a shared disk's writeback
+  # stalls would be measured otherwise.
   local files="$BENCH/http-files" state="$BENCH/http-server" out="$BENCH/http-out"
+  [ -d /dev/shm ] && out="/dev/shm/lk-bench-http-$$"
   mkdir -p "$files" "$out"
   [ -f "$files/big.bin" ] || head -c $((100 * 1024 * 1024)) /dev/urandom >"$files/big.bin"
   local port
@@ -47,7 +50,7 @@ bench_http_download() {
   local tools="$LK_BUILD/win/tools" win_out; win_out="$(winepath -w "$out" 2>/dev/null)"
   local -a curl_ms=() loop_ms=() lk_ms=() loop_in=() lk_in=() curl_kb=() loop_kb=() lk_kb=()
   local run line inner
-  for run in 1 2 3; do
+  for run in 1 2 3 4 5; do
     for client in curl loop lk; do
       rm -f "$out/$client.bin"
       case $client in
@@ -65,7 +68,7 @@ bench_http_download() {
   local c l k li ki
   c=$(bench_median "${curl_ms[@]}") l=$(bench_median "${loop_ms[@]}") k=$(bench_median "${lk_ms[@]}")
   li=$(bench_median "${loop_in[@]}") ki=$(bench_median "${lk_in[@]}")
-  echo "http_download: 100 MB over loopback HTTP, median of 3 (Wine programs: inside the program / with Wine's start)"
+  echo "http_download: 100 MB over loopback HTTP, median of 5 (Wine programs: inside the program / with Wine's start)"
   echo "  curl:                   ${c} ms, peak $(bench_median "${curl_kb[@]}") KB"
   echo "  plain WinINet loop:     ${li} ms / ${l} ms, peak $(bench_median "${loop_kb[@]}") KB"
   echo "  launcher (lk::http_file): ${ki} ms / ${k} ms, peak $(bench_median "${lk_kb[@]}") KB"
