@@ -8,29 +8,13 @@ import time
 
 import pytest
 
+import install_helpers as ih
 import prereq_packages as pp
 import winenv
+from prereq_packages import child_prq, logs, mark  # noqa: F401 (logs is a fixture)
 from launcher_windows import CANCELLED, BackgroundRun
 
 LIST, PROGRESS, INSTALL, CANCEL, STATUS = "#1035", "#301", "#1", "#9", "#1003"
-
-
-def child_prq(name, extra="", behavior="", files=None):
-    execute = (f'<execute file="lkchild.exe" cmdline="{pp.child_marks(name)} {extra}" '
-               f'cmdlinesilent="{pp.child_marks(name)} {extra}" forcesilent="1"/>')
-    return pp.prq(name, pp.missing_value_condition(pp.MARKS, name), files or [("lkchild.exe", "")], execute,
-                  behavior)
-
-
-def runtime_prq():
-    execute = '<execute file="runtime.msi" cmdline="/qn ALLUSERS=1" cmdlinesilent="/qn ALLUSERS=1"/>'
-    return pp.prq("Runtime", pp.missing_value_condition(pp.RUNTIME_KEY, "Installed"), [("runtime.msi", "")], execute,
-                  'MsiProgress="1"')
-
-
-def mark(prefix, name):
-    import install_helpers as ih
-    return ih.reg_query32(prefix, "HKLM\\" + pp.MARKS, name)
 
 
 def find_window(gui, with_control=None, text=None, timeout=30):
@@ -94,20 +78,13 @@ class BarWatch:
         self._proc.wait(30)
 
 
-@pytest.fixture
-def logs(prefix, tmp_path):
-    folder = tmp_path / "verbose"
-    folder.mkdir()
-    pp.verbose_log_on(prefix, folder)
-    return folder
-
 
 def test_install_moves_the_visible_rows_to_succeeded(prefix, gui, engine_package, tmp_path, output_dir, logs):
     pkg = engine_package()
     pp.add_prerequisites(pkg, [
         ("Alpha Runtime.prq", child_prq("Alpha", "/sleep:2500")),
         ("Hidden.prq", child_prq("Hidden", "", 'Hidden="1"')),
-        ("Runtime.prq", runtime_prq()),
+        ("Runtime.prq", pp.runtime_prq("/qn ALLUSERS=1")),
     ], media={"Alpha": [winenv.LKCHILD], "Hidden": [winenv.LKCHILD],
               "Runtime": [pp.build_msi("runtime", tmp_path / "msi")]})
     prefix.start()
@@ -128,7 +105,6 @@ def test_install_moves_the_visible_rows_to_succeeded(prefix, gui, engine_package
     watch.finish()
     assert res.exit_code == 0, res
     assert mark(prefix, "Alpha") == "1" and mark(prefix, "Hidden") == "1"
-    import install_helpers as ih
     assert ih.reg_query32(prefix, "HKLM\\" + pp.RUNTIME_KEY, "Installed") == "0x1"
     # The installer's own progress messages set the bar's range and position:
     # positions beyond the percent scale come from it.

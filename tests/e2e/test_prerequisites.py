@@ -11,6 +11,7 @@ import pytest
 import install_helpers as ih
 import prereq_packages as pp
 import winenv
+from prereq_packages import child_prq, logs, mark, runtime_prq  # noqa: F401 (logs is a fixture)
 
 SAMPLE_FILE = winenv.ROOT / "samples" / "basic" / "files" / "readme.txt"
 SAMPLE_FOLDER = "C:\\Program Files (x86)\\Larkspan\\Sample\\"
@@ -20,30 +21,6 @@ def engine_installed(prefix) -> bool:
     return (prefix.to_linux(SAMPLE_FOLDER) / "readme.txt").exists()
 
 
-def mark(prefix, name):
-    return ih.reg_query32(prefix, "HKLM\\" + pp.MARKS, name)
-
-
-def child_prq(name, files, behavior="", extra=""):
-    """A prerequisite that runs lkchild.exe, needed until it has run once. The
-    child is a console program: forcesilent keeps its console hidden."""
-    execute = (f'<execute file="lkchild.exe" cmdline="{pp.child_marks(name)} {extra}" '
-               f'cmdlinesilent="{pp.child_marks(name)} {extra}" forcesilent="1"/>')
-    return pp.prq(name, pp.missing_value_condition(pp.MARKS, name), files, execute, behavior)
-
-
-def runtime_prq():
-    execute = '<execute file="runtime.msi" cmdline="/qb ALLUSERS=1" cmdlinesilent="/qn ALLUSERS=1"/>'
-    return pp.prq("Runtime", pp.missing_value_condition(pp.RUNTIME_KEY, "Installed"), [("runtime.msi", "")], execute,
-                  'MsiProgress="1"')
-
-
-@pytest.fixture
-def logs(prefix, tmp_path):
-    folder = tmp_path / "verbose"
-    folder.mkdir()
-    pp.verbose_log_on(prefix, folder)
-    return folder
 
 
 def test_silent_run_installs_missing_prerequisites_in_order_then_the_engine(prefix, engine_package, http_server,
