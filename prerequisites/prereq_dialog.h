@@ -36,6 +36,8 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   void set_mode(int mode) { mode_ = mode; }
   void set_register_restart(bool allowed) { register_restart_ = allowed; }
   void set_needs_elevation(bool needed) { needs_elevation_ = needed; }
+  // The phase's feature list, which run() otherwise stores.
+  void set_features_for_testing(const stringx& features) { features_ = features; }
 
   // The phase: 0 done, 7 a restart is due, 9 stopped (also when refused
   // before it starts), 6 when Install was pressed with execution switched
