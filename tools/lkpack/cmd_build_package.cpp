@@ -35,7 +35,10 @@ command_spec make_spec() {
       "setup.gif. Writes data1.hdr, data1.cab, layout.bin and setup.inx and copies the rest. The folder "
       "is written in full before its files replace those of an older build (other files in OUTPUT stay). "
       "[Package] Skin names a skin folder (relative to DESCRIPTION), built into the skin package that "
-      "setup.ini's [Startup] Skin names.",
+      "setup.ini's [Startup] Skin names. Prerequisites: the .prq files that setup.ini's "
+      "[LKSetupPrerequisites] PreReqN name are taken from DESCRIPTION/LKSetupPrerequisites, and the files "
+      "they describe from its <Id> folders or a --media folder into the package's media; files with a URL "
+      "may stay on the web.",
       {
           {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
           {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
