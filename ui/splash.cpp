@@ -8,7 +8,6 @@
 
 #include "foundation/scoped_handles.h"
 #include "resources/picture_ids.h"
-#include "ui/cancel_request.h"
 #include "ui/display_image.h"
 #include "ui/gif_bitmap.h"
 #include "ui/splash_palette.h"
@@ -151,26 +150,6 @@ void hide_splash(bool destroy) {
 
 bool splash_shown() { return splash().shown; }
 HWND splash_window() { return splash().window; }
-
-bool wait_splash_time(bool quiet, int splash_seconds, DWORD start_tick) {
-  if (quiet) return cancel_requested();
-  const DWORD wait = DWORD(splash_seconds > 0 ? splash_seconds : 0) * 1000;
-  while (!cancel_requested() && GetTickCount() - start_tick < wait) {
-    Sleep(1000);
-    MSG msg;
-    while (!cancel_requested() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {  // the caller's own loop ends on it
-        PostQuitMessage(int(msg.wParam));
-        return cancel_requested();
-      }
-      HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-      if (top && IsDialogMessageW(top, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return cancel_requested();
-}
 
 void place_beside_splash(HWND dialog) {
   if (!splash_shown() || !dialog) return;

@@ -17,10 +17,6 @@ void hide_splash(bool destroy);
 bool splash_shown();
 // The splash window, or null.
 HWND splash_window();
-// Unless `quiet`: sleeps a second at a time, dispatching the waiting window
-// messages after each, until `splash_seconds` have passed since
-// `start_tick` or the cancel-requested flag is raised. Returns that flag.
-bool wait_splash_time(bool quiet, int splash_seconds, DWORD start_tick);
 // The palette of `bitmap` (a DIB section) for a display of `display_bits`
 // bits per pixel: none above 8 bits; a halftone palette for a bitmap of
 // more than 8 bits; else 256 entries holding the bitmap's colours.
