@@ -3,7 +3,7 @@
 # figures. Run all of them, or name the sections to run.
 #   scripts/bench.sh                  every section
 #   scripts/bench.sh payload_extract  one section (http_download, payload_extract,
-#                                     setup_run, packaged_vs_nsis, digests)
+#                                     setup_run, packaged_vs_nsis, digests, first_window)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 BENCH_WORK="$LK_BUILD/bench"
@@ -248,6 +248,61 @@ NSI
   return $rc
 }
 
+# --- section: first_window ---------------------------------------------------
+# The time from starting setup.exe (no options) on the sample package folder
+# to its first visible window, against an NSIS installer with a directory page
+# to its first window; both started by lkrun, which looks for a visible
+# window of the program's processes every 2 ms from CreateProcess on and ends
+# the program when it has one. A warm-up run of each, then the best of 3.
+bench_first_window() {
+  lk_build_windows >/dev/null || return 1
+  lk_build_host >/dev/null || return 1
+  command -v makensis >/dev/null || { echo "first_window: makensis missing (apt-get install nsis)"; return 1; }
+  local w="$BENCH_WORK/first-window"
+  rm -rf "$w" && mkdir -p "$w"
+  bench_sample_package "$w/pkg" || return 1
+  cat >"$w/ui.nsi" <<'NSI'
+Unicode true
+Name "Larkspan Bench"
+OutFile "nsis-ui.exe"
+RequestExecutionLevel user
+InstallDir "$TEMP\lkbench-nsis-ui"
+Page directory
+Page instfiles
+Section
+SectionEnd
+NSI
+  (cd "$w" && makensis -V1 ui.nsi) >/dev/null || { echo "first_window: makensis failed"; return 1; }
+  [ -n "${DISPLAY:-}" ] || { lk_start_xvfb; trap 'kill $LK_XVFB_PID 2>/dev/null' RETURN; }
+  lk_start_prefix "$LK_BUILD/prefix-bench"
+  local rc=0 best_lk="" best_nsis=""
+  # The first window's time in ms, or nothing when the program showed none.
+  first_window_of() {
+    local result="$w/lkrun.txt"
+    rm -f "$result"
+    wine "$LK_BUILD/win/tools/lkrun.exe" "$(bench_win "$result")" 60000 "\"$(bench_win "$1")\"" /first-window \
+      </dev/null >/dev/null 2>&1
+    sed -n 's/^first_window_ms=//p' "$result" 2>/dev/null | tr -d '\r'
+  }
+  local better='function b(a, c) { return a == "" || c + 0 < a + 0 } BEGIN { print (b(x, y) ? y : x) }'
+  for run in warm 1 2 3; do
+    local lk nsis
+    lk=$(first_window_of "$w/pkg/setup.exe")
+    nsis=$(first_window_of "$w/nsis-ui.exe")
+    [ "$run" = warm ] && continue
+    [ -n "$lk" ] && best_lk=$(awk -v x="$best_lk" -v y="$lk" "$better")
+    [ -n "$nsis" ] && best_nsis=$(awk -v x="$best_nsis" -v y="$nsis" "$better")
+  done
+  lk_stop_prefix "$LK_BUILD/prefix-bench"
+  echo "first_window: from CreateProcess to the first visible window (best of 3 after a warm-up)"
+  echo "  setup.exe (sample package): ${best_lk:+$best_lk ms}${best_lk:-no window}"
+  echo "  NSIS (directory page):      ${best_nsis:+$best_nsis ms}${best_nsis:-no window}"
+  [ -n "$best_lk" ] && [ -n "$best_nsis" ] || { echo "first_window: a program showed no window"; rc=1; }
+  [ $rc = 0 ] && awk -v a="$best_lk" -v b="$best_nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS: %.2f\n", a / b }'
+  rm -rf "$w"
+  return $rc
+}
+
 # --- section: digests ---------------------------------------------------------
 # The prerequisite checksums on a 100 MB file: md5_text (CryptoAPI, read in
 # 4096-byte blocks as the launcher does) against md5sum, and SHA-256 against
@@ -282,7 +337,7 @@ bench_digests() {
   return $rc
 }
 
-sections=(http_download payload_extract setup_run packaged_vs_nsis digests)
+sections=(http_download payload_extract setup_run packaged_vs_nsis digests first_window)
 status=0
 for s in "${@:-${sections[@]}}"; do
   echo "=== $s ==="

@@ -9,8 +9,10 @@ every top-level window that the program's processes showed.
 import contextlib
 import fcntl
 import os
+import re
 import shutil
 import subprocess
+import tempfile
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -206,14 +208,42 @@ class WinePrefix:
         return self.wine("reg", "query", key, check=False).returncode == 0
 
 
+def _mapped_top_windows(display: str) -> list:
+    """(X window id, x, y) of the root's children larger than 1x1, bottom first."""
+    out = subprocess.run(["xwininfo", "-root", "-children", "-display", display], capture_output=True,
+                         text=True).stdout
+    found = []
+    for line in out.splitlines():
+        m = re.match(r"\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$", line)
+        if m and int(m.group(2)) > 1 and int(m.group(3)) > 1:
+            found.append((m.group(1), int(m.group(6)), int(m.group(7))))
+    return list(reversed(found))  # xwininfo lists the topmost first
+
+
 def screenshot(out_dir: Path, name: str, caption: str = "") -> Path:
     """A PNG of the whole X display; the gallery shows it with the test's
-    name, this name and the caption (kept beside it in NAME.caption.txt)."""
+    name, this name and the caption (kept beside it in NAME.caption.txt).
+
+    Without a window manager, a window Wine maps over another one (a message
+    box over its owner) can read black in the root window's image although
+    its own image is whole, so every mapped top-level window is laid over the
+    root's image in stacking order."""
     out_dir.mkdir(parents=True, exist_ok=True)
     target = out_dir / f"{name}.png"
-    xwd = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
-                         check=True)
-    subprocess.run(["convert", "xwd:-", str(target)], input=xwd.stdout, check=True)
+    display = os.environ["DISPLAY"]
+    with tempfile.TemporaryDirectory() as tmp:
+        root = Path(tmp) / "root.xwd"
+        root.write_bytes(subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True,
+                                        check=True).stdout)
+        layers = [str(root)]
+        for n, (wid, x, y) in enumerate(_mapped_top_windows(display)):
+            image = subprocess.run(["xwd", "-id", wid, "-silent", "-display", display], capture_output=True)
+            if image.returncode != 0 or not image.stdout:
+                continue  # unmapped (hidden) windows have no image
+            layer = Path(tmp) / f"w{n}.xwd"
+            layer.write_bytes(image.stdout)
+            layers += [f"xwd:{layer}", "-geometry", f"+{x}+{y}", "-composite"]
+        subprocess.run(["convert", f"xwd:{layers[0]}", *layers[1:], str(target)], check=True)
     caption_file = out_dir / f"{name}.caption.txt"
     if caption:
         caption_file.write_text(caption, encoding="utf-8")
@@ -311,6 +341,21 @@ class Gui:
     def wait_no_text(self, window: str, text: str, timeout: float = 20):
         self._must("waitnotext", window, text, int(timeout * 1000), timeout=timeout + 30)
 
+    def wait_until(self, check, timeout: float = 10, what: str = ""):
+        """Polls check() (which may raise GuiError while a window changes)
+        until it is true; fails with the last value it gave."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = check()
+            except GuiError as e:
+                value = e
+            if value is True:
+                return
+            if time.monotonic() > deadline:
+                raise GuiError(f"{what or 'condition'} not reached: last {value!r}")
+            time.sleep(0.1)
+
     def exists(self, window: str) -> bool:
         return self._run("wait", window, 0)[0] == 0
 
@@ -332,6 +377,12 @@ class Gui:
 
     def close(self, window: str):
         self._must("close", window)
+
+    def screenshot(self, out_dir: Path, name: str, caption: str = "") -> Path:
+        """winenv.screenshot once every visible window has painted itself."""
+        self._must("paint")
+        time.sleep(0.2)  # the X server draws what Wine sent it
+        return screenshot(out_dir, name, caption)
 
     # State ------------------------------------------------------------------
     def window(self, window: str) -> Control:
