@@ -13,6 +13,7 @@
 #include "launcher/recovery.h"
 #include "contracts/setup_settings.h"
 #include "launcher/transfer_events.h"
+#include "resources/ui_ids.h"
 
 // Credentials read back from an internet source, handed to the package header.
 struct engine_credentials {
@@ -48,7 +49,7 @@ struct engine_host_context {
 };
 
 // Message 2008: the disk-space text, formatted with the shortfall in KB and the drive.
-constexpr unsigned disk_space_message_id = 2008;
+constexpr unsigned disk_space_message_id = IDS_DISK_SPACE;
 extern const wchar_t disk_space_message_english[];
 
 class engine_host {

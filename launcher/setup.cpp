@@ -15,6 +15,7 @@
 #include "launcher/package_settings.h"
 #include "launcher/result_codes.h"
 #include "launcher/stages.h"
+#include "launcher/startup_interface.h"
 #include "reporting/dialogs/error_dialog.h"
 #include "reporting/dialogs/error_report.h"
 #include "reporting/result_file.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-// The value the prerequisite manager stores across its calls.
-int g_resume_index = -1;
-
 // A string of the table, or the given text when the table has none.
 stringx text_or(unsigned id, const wchar_t* fallback) {
   stringx text = load_string(id);
@@ -44,7 +42,7 @@ const wchar_t kAnotherInstanceText[] =
 
 }  // namespace
 
-CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { g_resume_index = -1; }
+CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { set_resume_index(-1); }
 
 CSetup::~CSetup() {
   // The windows go first (they read the settings); the engine's interfaces
@@ -173,6 +171,9 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 }
 
 bool CSetup::take_single_instance_mutex() {
+  // The elevated copy that runs the prerequisites for a waiting launcher
+  // belongs to that launcher's run, which holds the mutex.
+  if (elevated_prerequisite_run(*settings_)) return true;
   instance_mutex_.reset(CreateMutexW(nullptr, FALSE, settings_->product_code.c_str()));
   if (!instance_mutex_.valid() || WaitForSingleObject(instance_mutex_.get(), 0) != WAIT_TIMEOUT) return true;
   message_box(*settings_, nullptr, text_or(IDS_ANOTHER_INSTANCE, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
@@ -206,6 +207,9 @@ std::int32_t CSetup::run_stages() {
 }
 
 int CSetup::failure_path(std::int32_t code) {
+  // Nothing failed: the prerequisites wait for the restart that resumes them.
+  if (code == failure::restart_due) return result::restart_required;
+  if (failure::is_prerequisites_only(code)) return code & 0xFF;
   if (code == failure::no_rights) {
     if (settings_) message_box(*settings_, host_window(), load_string(IDS_NO_RIGHTS), MB_ICONERROR, IDOK, 0);
   } else if (code != failure::cancelled) {
@@ -248,33 +252,3 @@ void CSetup::show_error(bool message_only) {
 }
 
 stringx CSetup::product_text() { return settings_ ? settings_->product_name : stringx(); }
-
-bool CSetup::cancel_requested() { return ui::cancel_requested(); }
-
-void CSetup::set_host_progress(int percent) {
-  if (init_dialog_) init_dialog_->reset_progress();
-  set_init_progress(percent);
-}
-
-void CSetup::set_resume_index(int index) { g_resume_index = index; }
-int CSetup::get_resume_index() { return g_resume_index; }
-
-bool CSetup::show_host_progress() {
-  if (!init_dialog_) return true;
-  if (!settings_->hide_progress) init_dialog_->show();
-  init_dialog_->enable_buttons(true);
-  return true;
-}
-
-void CSetup::read_setup_value(stringx& result, const stringx& section, const stringx& key,
-                              const stringx& default_value) {
-  result = read_ini_string(settings_->ini_path, section, key, default_value);
-}
-
-void CSetup::set_host_status(const stringx& text) {
-  if (init_dialog_) init_dialog_->set_status(text);
-}
-
-void CSetup::restart_command_line(stringx& result, const stringx& command_line) {
-  result = ::restart_command_line(*settings_, command_line);
-}

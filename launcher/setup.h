@@ -15,6 +15,7 @@
 #include "contracts/setup_settings.h"
 #include "launcher/stage_host.h"
 #include "launcher/transfer_events.h"
+#include "transfer/engine_transfer_texts.h"
 #include "prerequisites/prereq_mgr_callback.h"
 #include "ui/init_dialog.h"
 #include "ui/setup_host.h"
@@ -48,7 +49,8 @@ class CSetup : public CSetupPrereqMgrCallback,
   [[noreturn]] void fail(std::int32_t code, int line) override { errors_.fail(code, line); }
   std::int32_t& result_code_ref() override { return result_code_; }
   engine_host& engine() override { return *engine_host_; }
-  std::int32_t fetch_internet_files() override { return ::fetch_internet_files(*settings_, cleanup_, errors_); }
+  // The first-disk files from the internet, their transfer texts shown.
+  std::int32_t fetch_internet_files() override;
   CSetupPrereqMgrCallback& prerequisite_host() override { return *this; }
   CWizard& wizard() override;
   ui::init_dialog& create_init_dialog() override;
@@ -98,8 +100,9 @@ class CSetup : public CSetupPrereqMgrCallback,
   bool init_dialog_exists() override { return init_dialog_ != nullptr; }
   int progress_position() override { return init_dialog_ ? init_dialog_->progress_position() : 0; }
   void send_progress(int position) override;
-  void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override {}
-  void report_transfer_rate(ULONG) override {}
+  // At most once a second, into the window that shows progress.
+  void refresh_transfer_texts(DWORD start_tick, std::uint64_t total, std::uint64_t done) override;
+  void report_transfer_rate(ULONG bytes_per_second) override;
   stringx product_text() override;
 
  private:
@@ -139,4 +142,7 @@ class CSetup : public CSetupPrereqMgrCallback,
   ui::progress_view* progress_window_ = nullptr;  // the progress page, while it has a window
   std::unique_ptr<ui::init_dialog> init_dialog_;
   std::unique_ptr<CWizard> wizard_;
+  lk::engine_rate_reports rate_reports_{1000};  // the engine's reported rates, once a second
+  DWORD transfer_texts_tick_ = 0;               // when the transfer texts were last written
+  bool transfer_texts_written_ = false;
 };

@@ -1,8 +1,11 @@
 // CSetup's side of the launcher's windows: it owns the wizard and the
 // initialization dialog object, keeps which window shows the run's
 // progress, and prepares the package's skin for the start-up.
+#include "foundation/file_copy.h"
 #include "launcher/media_preparation.h"
 #include "launcher/setup.h"
+#include "ui/message_pump.h"
+#include "ui/transfer_string_lookup.h"
 #include "ui/skin_registry.h"
 
 CWizard& CSetup::wizard() {
@@ -53,4 +56,65 @@ std::int32_t CSetup::prepare_skin() {
   temp.resize(GetTempPathW(MAX_PATH + 1, &temp[0]));
   ui::load_skin(ui::get_skin_registry(), file, temp, true);
   return 0;
+}
+
+void CSetup::refresh_transfer_texts(DWORD start_tick, std::uint64_t total, std::uint64_t done) {
+  ui::progress_view* view = progress_view();
+  const DWORD now = GetTickCount();
+  // Labels rewritten faster than they can be read only flicker.
+  if (!view || (transfer_texts_written_ && now - transfer_texts_tick_ < 1000)) return;
+  const string_table_transfer_strings strings(settings_.get());
+  lk::engine_progress_texts texts;
+  if (!lk::engine_progress_update(strings, start_tick, now, total, done, &texts)) return;
+  if (!texts.time_left.empty()) view->set_time_left_text(texts.time_left);
+  view->set_rate_text(texts.rate);
+  transfer_texts_tick_ = now;
+  transfer_texts_written_ = true;
+}
+
+void CSetup::report_transfer_rate(ULONG bytes_per_second) {
+  ui::progress_view* view = progress_view();
+  if (!view || !rate_reports_.report(bytes_per_second, GetTickCount())) return;
+  const string_table_transfer_strings strings(settings_.get());
+  view->set_rate_text(lk::engine_reported_rate_text(strings, bytes_per_second));
+}
+
+namespace {
+
+// The launcher's own download of the first-disk files, file by file: the
+// progress page's time left and rate, the windows kept alive meanwhile.
+struct fetch_progress {
+  CSetup* setup;
+  DWORD start_tick = 0;
+  std::uint64_t total = 0;
+
+  static int on_copy(void* context, int code, const wchar_t*, std::uint32_t low, std::uint32_t high) {
+    auto* self = static_cast<fetch_progress*>(context);
+    const std::uint64_t number = (std::uint64_t(high) << 32) | low;
+    if (code == lk::copy_source_size) {
+      self->start_tick = GetTickCount();
+      self->total = number == ~std::uint64_t(0) ? 0 : number;
+    } else if (code == lk::copy_progress) {
+      if (self->total) self->setup->refresh_transfer_texts(self->start_tick, self->total, number);
+      ui::dispatch_waiting_messages(8);
+    }
+    return lk::copy_continue;
+  }
+};
+
+// Installs the copy callback for the lifetime of the object.
+class scoped_copy_callback {
+ public:
+  scoped_copy_callback(lk::copy_callback callback, void* context) { lk::set_copy_callback(callback, context); }
+  ~scoped_copy_callback() { lk::set_copy_callback(nullptr, nullptr); }
+  scoped_copy_callback(const scoped_copy_callback&) = delete;
+  scoped_copy_callback& operator=(const scoped_copy_callback&) = delete;
+};
+
+}  // namespace
+
+std::int32_t CSetup::fetch_internet_files() {
+  fetch_progress progress{this};
+  scoped_copy_callback callback(&fetch_progress::on_copy, &progress);
+  return ::fetch_internet_files(*settings_, cleanup_, errors_);
 }

@@ -57,6 +57,10 @@ void run_wizard_form(stage_host& host) {
 
 }  // namespace
 
+bool elevated_prerequisite_run(const CSetupSettings& settings) {
+  return settings.passed_command_line.contains(L"/runprerequisites");
+}
+
 std::int32_t run_prerequisite_stage(stage_host& host) {
   const CSetupSettings& s = host.settings();
   if (!s.install_guid.empty()) {
@@ -69,14 +73,20 @@ std::int32_t run_prerequisite_stage(stage_host& host) {
     if (!log_folder.empty() && log_folder.equals(source)) return 0;
   }
   int result = run_prerequisite_manager(host.prerequisite_host(), 1, stringx(), true);
-  return result != 0 ? failure::cancelled : 0;
+  if (elevated_prerequisite_run(s)) return failure::prerequisites_only | result;
+  if (result == 0) return 0;
+  // A silent run must not install the product over a phase that stopped:
+  // it ends with a failure code and setup.log. A restart due ends it with
+  // 3010 so that deployment tools restart the machine and the logon resumes.
+  if (s.quiet()) return result == 7 ? failure::restart_due : failure::prerequisites_failed;
+  return failure::cancelled;
 }
 
 std::int32_t run_startup_interface(stage_host& host) {
   return run_recovery_scope(host.result_code_ref(), result::startup_ui, [&] {
     CSetupSettings& s = host.settings();
     if (s.quiet()) {
-      run_prerequisite_stage(host);  // its result is not the run's in a silent run
+      host.check_result(run_prerequisite_stage(host), 987);
       return;
     }
     host.check_result(host.prepare_skin(), 963);

@@ -3,7 +3,7 @@
 # figures. Run all of them, or name the sections to run.
 #   scripts/bench.sh                  every section
 #   scripts/bench.sh payload_extract  one section (http_download, payload_extract,
-#                                     setup_run, packaged_vs_nsis)
+#                                     setup_run, packaged_vs_nsis, digests)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 BENCH_WORK="$LK_BUILD/bench"
@@ -248,7 +248,41 @@ NSI
   return $rc
 }
 
-sections=(http_download payload_extract setup_run packaged_vs_nsis)
+# --- section: digests ---------------------------------------------------------
+# The prerequisite checksums on a 100 MB file: md5_text (CryptoAPI, read in
+# 4096-byte blocks as the launcher does) against md5sum, and SHA-256 against
+# sha256sum; median of 3 runs each, the digests compared. lkdigest also
+# reports the time inside the process, without Wine's start-up.
+bench_digests() {
+  lk_build_windows >/dev/null || return 1
+  local f="$BENCH/digest-100mb.bin" rc=0
+  [ -f "$f" ] || head -c $((100 * 1024 * 1024)) /dev/urandom >"$f"
+  lk_start_prefix "$LK_BUILD/prefix-bench"
+  local kind tool want got line run
+  for kind in md5 sha256; do
+    tool=md5sum; [ $kind = sha256 ] && tool=sha256sum
+    want="$($tool <"$f" | cut -d' ' -f1)"
+    local -a lk_ms=() lk_inner=() gnu_ms=()
+    for run in 1 2 3; do
+      line=$(bench_run_measured wine "$LK_BUILD/win/tools/lkdigest.exe" $kind "$(bench_win "$f")" 2>"$BENCH/digest-said") || rc=1
+      lk_ms+=("${line%% *}")
+      got="$(cut -d' ' -f1 <"$BENCH/digest-said")"
+      lk_inner+=("$(sed -n 's/.* in \([0-9]*\) ms.*/\1/p' "$BENCH/digest-said")")
+      [ "${got,,}" = "$want" ] || { echo "$kind: digest differs ($got, want $want)"; rc=1; }
+      line=$(bench_run_measured $tool "$f" 2>/dev/null) || rc=1
+      gnu_ms+=("${line%% *}")
+    done
+    local a b c
+    a=$(bench_median "${lk_ms[@]}") b=$(bench_median "${lk_inner[@]}") c=$(bench_median "${gnu_ms[@]}")
+    echo "  $kind: launcher ${a} ms (${b} ms in process)   $tool ${c} ms"
+    awk -v a="$a" -v b="$b" -v c="$c" -v t="$tool" \
+      'BEGIN { if (c > 0) printf "  ratio launcher/%s: %.2f (in process %.2f)\n", t, a / c, b / c }'
+  done
+  lk_stop_prefix "$LK_BUILD/prefix-bench"
+  return $rc
+}
+
+sections=(http_download payload_extract setup_run packaged_vs_nsis digests)
 status=0
 for s in "${@:-${sections[@]}}"; do
   echo "=== $s ==="

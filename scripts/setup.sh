@@ -12,7 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   wixl gcab mscompress osslsigncode nsis
   zlib1g-dev libz-mingw-w64-dev
-  curl openssl
+  curl openssl libssl-dev
   nginx
 )
 

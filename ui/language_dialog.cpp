@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <cwchar>
-
 #include "ui/message_box.h"
 #include "resources/ui_ids.h"
 #include "ui/dialog.h"
@@ -14,33 +12,12 @@
 namespace ui {
 namespace {
 
-void fill(HWND window, const CSetupSettings& s) {
-  HWND combo = GetDlgItem(window, IDC_LANGUAGE_COMBO);
-  const std::vector<language_entry> entries = offered_languages(s);
-  for (const auto& e : entries) {
-    LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
-    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(e.id));
-  }
-  const stringx current = current_language_name(entries, s.ui_language);
-  LRESULT selected = 0;
-  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count && !current.empty(); ++i) {
-    std::vector<wchar_t> text(size_t(SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0)) + 1);
-    SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
-    if (std::wcscmp(text.data(), current.c_str()) == 0) {
-      selected = i;
-      break;
-    }
-  }
-  SendMessageW(combo, CB_SETCURSEL, WPARAM(selected), 0);
-}
-
 INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* s = reinterpret_cast<CSetupSettings*>(GetWindowLongPtrW(window, DWLP_USER));
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(window, DWLP_USER, lparam);
     s = reinterpret_cast<CSetupSettings*>(lparam);
-    fill(window, *s);
+    fill_language_control(GetDlgItem(window, IDC_LANGUAGE_COMBO), true, offered_languages(*s), s->ui_language);
     SetDlgItemTextW(window, IDOK, load_string(*s, IDS_OK).c_str());
     SetDlgItemTextW(window, IDCANCEL, load_string(*s, IDS_CANCEL).c_str());
     SetDlgItemTextW(window, IDC_LANGUAGE_TEXT, load_string(*s, IDS_LANGUAGE_SUBTITLE).c_str());

@@ -2,13 +2,16 @@
 that chooses among installed instances and the progress page, driven with
 real keys through the GUI driver, with the choice reaching the engine, the
 cancel question, and the close command refused while Cancel is disabled."""
+import random
+import shutil
 import time
+import urllib.request
 
 import install_helpers as ih
 import packages
 import winenv
 from launcher_windows import (CANCELLED, TITLE, BackgroundRun, build, by_id, engine_command_line,
-                              write_string_file)
+                              write_package_settings, write_string_file)
 
 LANGUAGE_LIST, INSTANCE_LIST, MAINTAIN, NEW_INSTANCE = "#304", "#1005", 1010, 1011
 CONFIRM = "Are you sure you want to cancel the setup?"
@@ -141,3 +144,34 @@ def test_progress_page_refuses_the_close_while_cancel_is_disabled_then_asks(pref
     gui.keys("@", "alt+y")
     res = run.result(60)
     assert res.exit_code_unsigned == CANCELLED, res
+
+
+def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui, tmp_path, output_dir):
+    # A package whose cabinet holds half a megabyte that does not compress.
+    description = tmp_path / "description"
+    shutil.copytree(packages.SAMPLE, description)
+    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(512 * 1024))
+    with open(description / "package.ini", "a") as ini:
+        ini.write("big.bin=files/big.bin\n")
+    package = packages.build_package(tmp_path / "package", description)
+    write_package_settings(package, {"SplashTime": 0})
+    stub = tmp_path / "stub"
+    stub.mkdir()
+    shutil.copy(package / "setup.exe", stub / "setup.exe")
+    with ih.http_server(package, tmp_path / "server") as port:
+        base = f"http://127.0.0.1:{port}"
+        # The cabinet arrives slowly: 64 KB every 300 ms.
+        urllib.request.urlopen(f"{base}/fault/web/data1.cab?drip=65536:300").read()
+        run = BackgroundRun(prefix, stub, f"-installfromweb:{base}/pkg/web")
+        gui.wait_text(TITLE, "Preparing Setup")
+        controls = by_id(gui.controls(TITLE))
+        assert controls[309].text == "Estimated time left:" and controls[307].text == "Transfer rate: "
+        deadline = time.monotonic() + 60
+        while not gui.control(TITLE, "#308").text:
+            assert time.monotonic() < deadline, "no rate was shown"
+            time.sleep(0.2)
+        rate, time_left = gui.control(TITLE, "#308").text, gui.control(TITLE, "#310").text
+        assert rate.endswith(" KB/s") and time_left.endswith(" sec"), (rate, time_left)
+        winenv.screenshot(output_dir, "progress-page-web", "Progress page while the cabinet comes from the web")
+        res = run.result()
+    assert res.exit_code == 0, res

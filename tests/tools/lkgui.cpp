@@ -5,6 +5,7 @@
 //   lkgui wait WINDOW MS | waitgone WINDOW MS
 //   lkgui waittext WINDOW TEXT MS | waitnotext WINDOW TEXT MS
 //   lkgui keys WINDOW WORD...                e.g. tab shift+tab alt+n space "text:abc"
+//                                            hold:space ... release:space
 //   lkgui click WINDOW CONTROL | settext WINDOW CONTROL TEXT | close WINDOW
 //   lkgui state WINDOW CONTROL | rows WINDOW CONTROL | progress WINDOW CONTROL
 //   lkgui focus [WINDOW] | foreground

@@ -13,6 +13,7 @@
 #include "tools/lkpack/atomic_output.h"
 #include "tools/lkpack/cabinet_writer.h"
 #include "tools/lkpack/command.h"
+#include "tools/lkpack/package_prerequisites.h"
 #include "tools/lkpack/payload_writer.h"
 #include "tools/lkpack/skin_builder.h"
 
@@ -228,6 +229,10 @@ int run(const parsed_args& args) {
     if (ok && (string_file || picture)) ok = copy_into(entry.path(), output);
   }
   if (ok && !value(ini, "Package", "Skin").empty()) ok = add_skin(ini, description, output);
+  std::vector<fs::path> media;
+  for (const std::string& folder : args.all("--media")) media.push_back(fs::u8path(folder));
+  std::vector<std::string> prerequisites;
+  if (ok) ok = package_prerequisites(description, output, media, &prerequisites);
   if (ok && !engine.empty()) ok = copy_into(engine, output);
   if (ok && !launcher.empty()) ok = copy_into(launcher, output);
   if (!ok) return 1;
@@ -236,6 +241,7 @@ int run(const parsed_args& args) {
     return 1;
   }
   std::printf("%s: %zu files, %llu bytes\n", args.positional[1].c_str(), files.size(), total);
+  for (const auto& line : prerequisites) std::printf("  prerequisite %s\n", line.c_str());
   return 0;
 }
 

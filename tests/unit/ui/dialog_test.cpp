@@ -10,20 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "resources/ui_ids.h"
+#include "tests/unit/ui/launcher_module.h"
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
 
 namespace {
-
-HMODULE launcher_module() {
-  static HMODULE module = [] {
-    wchar_t exe[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    stringx path = stringx(exe).path_directory(true) + L"..\\bin\\setup.exe";
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }();
-  return module;
-}
 
 INT_PTR CALLBACK quiet_procedure(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 INT_PTR CALLBACK ending_procedure(HWND window, UINT message, WPARAM, LPARAM parameter) {

@@ -10,20 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "resources/ui_ids.h"
+#include "tests/unit/ui/launcher_module.h"
 #include "ui/cancel_request.h"
 #include "ui/message_pump.h"
 
 namespace {
-
-HMODULE launcher_module() {
-  static HMODULE module = [] {
-    wchar_t exe[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    stringx path = stringx(exe).path_directory(true) + L"..\\bin\\setup.exe";
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }();
-  return module;
-}
 
 int bar_of(HWND dialog) { return int(SendDlgItemMessageW(dialog, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0)); }
 
