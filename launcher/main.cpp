@@ -1,7 +1,6 @@
 // The Windows entry point of setup.exe. Everything else lives in the
 // subsystem libraries, which the unit tests link exactly as this file does.
 #include <windows.h>
-#include <objbase.h>
 
 #include "foundation/cleanup_list.h"
 #include "launcher/process_start.h"
@@ -17,7 +16,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   }
   while (*raw == L' ' || *raw == L'\t') ++raw;
 
-  bool com = start_process(raw);
+  start_process(raw);
   int exit_code;
   {
     // The clean-up list outlives CSetup: the engine library is unloaded
@@ -29,6 +28,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     }
     cleanup.run();
   }
-  if (com) CoUninitialize();
+  end_com();
   return exit_code;
 }
