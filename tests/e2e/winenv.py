@@ -41,6 +41,7 @@ class RunResult:
     timed_out: bool
     windows: list = field(default_factory=list)  # (pid, class, title)
     processes: int = 0
+    output: str = ""  # what the programs and Wine wrote to standard error
 
     @property
     def exit_code_unsigned(self) -> int:
@@ -127,6 +128,7 @@ class WinePrefix:
         if not result_file.exists():
             raise RuntimeError(f"lkrun failed: rc={proc.returncode} {proc.stderr!r}")
         res = self._parse(result_file.read_text(encoding="utf-8"))
+        res.output = proc.stderr.decode("utf-8", "replace")
         result_file.unlink()
         if silent:
             assert not res.windows, f"a silent run showed windows: {res.windows}"
