@@ -40,7 +40,7 @@ target_link_libraries(lk_foundation PUBLIC advapi32 ole32 oleaut32 rpcrt4 shell3
 target_link_libraries(lk_contracts INTERFACE lk_foundation)
 target_link_libraries(lk_transfer PUBLIC lk_foundation user32)
 target_link_libraries(lk_reporting PUBLIC lk_foundation)
-target_link_libraries(lk_ui PUBLIC lk_contracts lk_foundation comctl32 user32)
+target_link_libraries(lk_ui PUBLIC lk_transfer lk_contracts lk_foundation comctl32 user32 gdi32 ole32)
 target_link_libraries(lk_reporting_dialogs PUBLIC lk_contracts lk_foundation ole32 oleaut32)
 target_link_libraries(lk_prerequisites PUBLIC lk_contracts lk_reporting lk_transfer lk_foundation advapi32)
 target_link_libraries(lk_launcher PUBLIC lk_prerequisites lk_reporting_dialogs lk_ui lk_reporting lk_transfer

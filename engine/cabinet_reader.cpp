@@ -19,7 +19,8 @@ struct extraction {
   const bytes_written_fn* on_bytes;
   std::vector<std::wstring>* extracted;
   std::vector<bool> found;
-  std::wstring current;  // the file being written
+  std::wstring current;  // the file being written, under its temporary name
+  HANDLE current_handle = INVALID_HANDLE_VALUE;
   HRESULT failure = S_OK;
   bool stopped = false;
 };
@@ -71,7 +72,14 @@ FNWRITE(fdi_write) {
   return put;
 }
 
-FNCLOSE(fdi_close) { return CloseHandle(HANDLE(hf)) ? 0 : -1; }
+FNCLOSE(fdi_close) {
+  if (active && HANDLE(hf) == active->current_handle) active->current_handle = INVALID_HANDLE_VALUE;
+  return CloseHandle(HANDLE(hf)) ? 0 : -1;
+}
+
+// A file is written under this name beside its own and renamed once whole,
+// so that a damaged cabinet never leaves a cut file under the real name.
+std::wstring temporary_name(const std::wstring& path) { return path + L".lkpart"; }
 
 FNSEEK(fdi_seek) {
   DWORD how = seektype == SEEK_SET ? FILE_BEGIN : seektype == SEEK_CUR ? FILE_CURRENT : FILE_END;
@@ -86,12 +94,14 @@ INT_PTR open_target(FDINOTIFICATION* n) {
     std::wstring path = active->target + name;
     std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(temporary_name(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       active->failure = HRESULT_FROM_WIN32(GetLastError());
       return -1;
     }
     active->current = path;
+    active->current_handle = h;
     return INT_PTR(h);
   }
   return 0;  // not one of ours: skipped
@@ -101,10 +111,20 @@ FNFDINOTIFY(fdi_notify) {
   switch (fdint) {
     case fdintCOPY_FILE:
       return open_target(pfdin);
-    case fdintCLOSE_FILE_INFO:
-      CloseHandle(HANDLE(pfdin->hf));
+    case fdintCLOSE_FILE_INFO: {
+      active->current_handle = INVALID_HANDLE_VALUE;
+      bool closed = CloseHandle(HANDLE(pfdin->hf)) != FALSE;
+      std::wstring temporary = temporary_name(active->current);
+      if (!closed || !MoveFileExW(temporary.c_str(), active->current.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        active->failure = HRESULT_FROM_WIN32(GetLastError());
+        DeleteFileW(temporary.c_str());
+        active->current.clear();
+        return FALSE;
+      }
       active->extracted->push_back(active->current);
+      active->current.clear();
       return TRUE;
+    }
     case fdintNEXT_CABINET:
       return -1;  // packages have one cabinet
     default:
@@ -138,6 +158,11 @@ HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstr
   BOOL ok = FDICopy(fdi, token, empty, 0, fdi_notify, nullptr, nullptr);
   active = nullptr;
   FDIDestroy(fdi);
+  // A file the extraction stopped in never gets its real name.
+  if (!e.current.empty()) {
+    if (e.current_handle != INVALID_HANDLE_VALUE) CloseHandle(e.current_handle);
+    DeleteFileW(temporary_name(e.current).c_str());
+  }
   if (e.stopped) return HRESULT(0x80042000L);
   if (FAILED(e.failure)) return e.failure;
   if (!ok) return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);

@@ -15,8 +15,10 @@ namespace lkengine {
 typedef std::function<bool(ULONG)> bytes_written_fn;
 
 // Extracts every cabinet entry whose name (backslash-separated, compared
-// without case) is in `names` to target_folder\name, creating folders.
-// Fills `extracted` with the written paths. Returns S_OK; the HRESULT of
+// without case) is in `names` to target_folder\name, creating folders; each
+// file is written under a temporary name and takes its own once complete.
+// Fills `extracted` with the written paths; a file left incomplete leaves
+// nothing behind. Returns S_OK; the HRESULT of
 // the failure; HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when a named file
 // is missing from the cabinet; 0x80042000 when on_bytes asked to stop.
 HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstring>& names,

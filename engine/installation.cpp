@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/cabinet_reader.h"
 #include "engine/engine_objects.h"
 #include "engine/session.h"
+#include "foundation/scoped_handles.h"
 
 namespace lkengine {
 namespace {
@@ -56,8 +58,8 @@ class transfer_reporter {
 
 // Asks the launcher about a temporary file of the engine and logs the answer.
 void offer_temporary_file(DOvideTransferEvents3* events, const std::wstring& path) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  // Made and closed at once: the launcher is asked about a file that exists.
+  lk::scoped_file_handle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   BSTR name = SysAllocString(path.c_str());
   LONG answer = -1;
   HRESULT hr = events->file_request(name, &answer);
@@ -106,22 +108,22 @@ HRESULT set_value(HKEY key, const wchar_t* name, const std::wstring& value) {
 }
 
 HRESULT write_file_list(const std::wstring& path, const std::vector<std::wstring>& files) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
+  lk::scoped_file_handle f(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) return HRESULT_FROM_WIN32(GetLastError());
   std::wstring text = L"\xFEFF";
   for (const auto& p : files) text += p + L"\r\n";
   DWORD written = 0;
-  BOOL ok = WriteFile(f, text.c_str(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
-  CloseHandle(f);
+  BOOL ok = WriteFile(f.get(), text.c_str(), DWORD(text.size() * sizeof(wchar_t)), &written, nullptr);
   return ok ? S_OK : HRESULT_FROM_WIN32(GetLastError());
 }
 
 HRESULT register_product(session& s, const std::wstring& folder, unsigned language) {
   std::wstring name = instance_name(s);
   std::wstring key_path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
-  HKEY key = nullptr;
+  lk::scoped_registry_key key;
   LONG rc = RegCreateKeyExW(all_users(s) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &key, nullptr);
+                            KEY_SET_VALUE, nullptr, key.receive(), nullptr);
   if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
   wchar_t lang[16];
   swprintf(lang, 16, L"-l0x%04x", language);
@@ -137,11 +139,43 @@ HRESULT register_product(session& s, const std::wstring& folder, unsigned langua
       {L"LogFile", log_file},
   };
   for (const auto& v : values)
-    if (SUCCEEDED(hr)) hr = set_value(key, v.value, v.data);
-  RegCloseKey(key);
+    if (SUCCEEDED(hr)) hr = set_value(key.get(), v.value, v.data);
+  key.reset();
   s.note(L"registered", {name, all_users(s) ? L"HKLM" : L"HKCU"});
   return hr;
 }
+
+// What a failed run installed is taken away again: its files, the file list,
+// and the folders that are left empty (the install folder only when this
+// run made it).
+class rollback {
+ public:
+  rollback(const std::wstring& folder, bool folder_is_new) : folder_(folder), folder_is_new_(folder_is_new) {}
+  ~rollback() {
+    if (committed_) return;
+    std::vector<std::wstring> folders;
+    for (const auto& f : files) {
+      DeleteFileW(f.c_str());
+      for (std::wstring d = parent(f); d.size() > folder_.size(); d = parent(d)) folders.push_back(d);
+    }
+    DeleteFileW((folder_ + L"setup.ilg").c_str());
+    // Deepest first; a folder that still holds something stays.
+    std::sort(folders.begin(), folders.end(), [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+    for (const auto& d : folders) RemoveDirectoryW(d.c_str());
+    if (folder_is_new_) RemoveDirectoryW(folder_.c_str());
+  }
+  void commit() { committed_ = true; }
+  std::vector<std::wstring> files;
+
+ private:
+  static std::wstring parent(const std::wstring& path) {
+    std::size_t at = path.find_last_of(L'\\', path.size() > 1 ? path.size() - 2 : 0);
+    return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+  }
+  std::wstring folder_;
+  bool folder_is_new_;
+  bool committed_ = false;
+};
 
 HRESULT install(session& s, DOvideTransferEvents3* events) {
   std::wstring folder = s.header.install_folder;
@@ -151,7 +185,8 @@ HRESULT install(session& s, DOvideTransferEvents3* events) {
   if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) return HRESULT_FROM_WIN32(rc);
 
   transfer_reporter reporter(events, from_internet(s.command_line));
-  std::vector<std::wstring> installed;
+  rollback undo(folder, rc == ERROR_SUCCESS);
+  std::vector<std::wstring>& installed = undo.files;
   if (!s.header.files.empty()) {
     HRESULT hr = extract_cabinet(s.header.cabinet, s.header.files, folder,
                                  [&](ULONG n) { return reporter.bytes(n); }, &installed);
@@ -166,7 +201,9 @@ HRESULT install(session& s, DOvideTransferEvents3* events) {
     log_product_text(events);
   }
   if (HRESULT hr = write_file_list(folder + L"setup.ilg", installed)) return hr;
-  return register_product(s, folder, selected_language(s.command_line));
+  HRESULT hr = register_product(s, folder, selected_language(s.command_line));
+  if (SUCCEEDED(hr)) undo.commit();
+  return hr;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <vector>
 
+#include "foundation/scoped_handles.h"
+
 namespace lkengine {
 namespace {
 
@@ -23,12 +25,11 @@ void append_line(const std::wstring& path, const std::wstring& line) {
   WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), text.data(), bytes, nullptr, nullptr);
   text[std::size_t(bytes)] = '\r';
   text[std::size_t(bytes) + 1] = '\n';
-  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
+  lk::scoped_file_handle f(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) return;
   DWORD written = 0;
-  WriteFile(f, text.data(), DWORD(text.size()), &written, nullptr);
-  CloseHandle(f);
+  WriteFile(f.get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 std::wstring beside_module(HMODULE module, const wchar_t* name) {

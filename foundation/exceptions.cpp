@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "foundation/scoped_handles.h"
+
 namespace lk {
 
 long current_thread_error() { return long(GetLastError()); }
@@ -29,7 +31,7 @@ win32_exception::~win32_exception() { release(); }
 
 void win32_exception::release() {
   if (InterlockedDecrement(&shared_->use_count) == 0) {
-    if (shared_->text) LocalFree(shared_->text);
+    scoped_local_memory<wchar_t*> text(shared_->text);
     delete shared_;
   }
   shared_ = nullptr;

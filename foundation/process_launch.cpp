@@ -5,11 +5,12 @@
 
 #include <shellapi.h>
 
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/os_error.h"
 #include "foundation/process_tree.h"
+#include "foundation/scoped_handles.h"
 
 namespace lk {
 
@@ -17,15 +18,8 @@ namespace {
 
 DWORD exit_code_of_last_wait = 0;
 
-struct handle_closer {
-  void operator()(void* h) const {
-    if (h) CloseHandle(h);
-  }
-};
-typedef std::unique_ptr<void, handle_closer> owned_handle;
-
 struct started_process {
-  owned_handle process;
+  scoped_kernel_handle process;
   DWORD pid = 0;
 };
 
@@ -41,13 +35,13 @@ bool start_through_shell(const stringx& application, const stringx& parameters, 
   info.nShow = show;
   BOOL ok = ShellExecuteExW(&info);
   INT_PTR instance = reinterpret_cast<INT_PTR>(info.hInstApp);
+  scoped_kernel_handle process(info.hProcess);
   if (!ok && instance <= 31) {
-    if (info.hProcess) CloseHandle(info.hProcess);
     last_os_error = std::int32_t(instance);
     return false;
   }
-  out.process.reset(info.hProcess);
-  out.pid = info.hProcess ? GetProcessId(info.hProcess) : 0;
+  out.pid = process.valid() ? GetProcessId(process.get()) : 0;
+  out.process.reset(process.release());
   return true;
 }
 
@@ -71,7 +65,7 @@ bool start_directly(const stringx& application, const stringx& parameters, const
     last_os_error = std::int32_t(GetLastError());
     return false;
   }
-  CloseHandle(pi.hThread);
+  scoped_kernel_handle thread(pi.hThread);
   out.process.reset(pi.hProcess);
   out.pid = pi.dwProcessId;
   return true;
@@ -91,11 +85,11 @@ int wait_result(DWORD wait) {
 
 int wait_for_family(const started_process& root, DWORD timeout_ms, bool descendants) {
   process_family family(root.pid, root.process.get(), descendants);
-  std::vector<owned_handle> held;
+  std::vector<scoped_kernel_handle> held;
   for (DWORD pid = family.next_started(); pid; pid = family.next_started()) {
-    owned_handle child(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    if (!child) child.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
-    if (!child) continue;  // ended meanwhile
+    scoped_kernel_handle child(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!child.valid()) child.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
+    if (!child.valid()) continue;  // ended meanwhile
     int r = wait_result(wait_dispatching_messages(child.get(), timeout_ms));
     if (r != launch_ok) return r;
     held.push_back(std::move(child));
@@ -143,13 +137,13 @@ int launch_process(const stringx& application, const stringx& parameters, const 
                      ? start_through_shell(application, parameters, folder, show_state, extra_flags, verb, proc)
                      : start_directly(application, parameters, folder, show_state, extra_flags, proc);
   if (!started) return launch_not_started;
-  if (proc.process) WaitForInputIdle(proc.process.get(), 1000);
+  if (proc.process.valid()) WaitForInputIdle(proc.process.get(), 1000);
 
   if (flags & launch_wait_descendants) flags |= launch_wait_children;
   if (flags & launch_wait_children) flags |= launch_wait;
   // The shell may have handed the file to a running program (a browser, for
   // a URL) and give no process: there is nothing to wait for then.
-  if (!(flags & launch_wait) || timeout_ms == 0 || !proc.process) return launch_ok;
+  if (!(flags & launch_wait) || timeout_ms == 0 || !proc.process.valid()) return launch_ok;
 
   int r = wait_result(wait_dispatching_messages(proc.process.get(), timeout_ms));
   if (r != launch_ok) return r;

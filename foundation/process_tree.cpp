@@ -7,23 +7,11 @@
 #include <algorithm>
 
 #include "foundation/library_loader.h"
+#include "foundation/scoped_handles.h"
 
 namespace lk {
 
 namespace {
-
-class handle_guard {
- public:
-  explicit handle_guard(HANDLE h) : h_(h) {}
-  ~handle_guard() {
-    if (h_ && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
-};
 
 HANDLE open_for_query(DWORD pid) {
   HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
@@ -48,7 +36,7 @@ bool list_processes_toolhelp(std::vector<process_entry>& out) {
   auto first = reinterpret_cast<walk_fn>(GetProcAddress(kernel, "Process32FirstW"));
   auto next = reinterpret_cast<walk_fn>(GetProcAddress(kernel, "Process32NextW"));
   if (!snapshot || !first || !next) return false;
-  handle_guard snap(snapshot(TH32CS_SNAPPROCESS, 0));
+  scoped_kernel_handle snap(snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snap.valid()) return false;
   PROCESSENTRY32W e = {};
   e.dwSize = sizeof e;
@@ -83,7 +71,7 @@ bool list_processes_psapi(std::vector<process_entry>& out) {
   }
   pids.resize(bytes / sizeof(DWORD));
   for (DWORD pid : pids) {
-    handle_guard h(open_for_query(pid));
+    scoped_kernel_handle h(open_for_query(pid));
     if (!h.valid()) continue;
     basic_information info = {};
     if (query(h.get(), 0 /* ProcessBasicInformation */, &info, sizeof info, nullptr) < 0) continue;
@@ -117,7 +105,7 @@ const process_family::member* process_family::find_member(DWORD pid) const {
 bool process_family::qualifies(const process_entry& p, const member& parent, member& out) const {
   if (p.exe_name.contains(L"PSTORES.EXE")) return false;
   out = {p.pid, false, 0};
-  handle_guard h(open_for_query(p.pid));
+  scoped_kernel_handle h(open_for_query(p.pid));
   out.has_time = h.valid() && process_creation_time(h.get(), out.created);
   // A parent identifier can outlive its process and be given to another;
   // a "child" older than its parent is not one.

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "foundation/scoped_handles.h"
+
 namespace lk {
 
 namespace {
@@ -15,14 +17,13 @@ restart_action action = nullptr;
 // Without the privilege a process may not restart the machine on NT; a
 // failure here leaves the decision to ExitWindowsEx.
 void enable_shutdown_privilege() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return;
+  scoped_kernel_handle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.receive())) return;
   TOKEN_PRIVILEGES tp = {};
   tp.PrivilegeCount = 1;
   tp.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
   if (LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &tp.Privileges[0].Luid))
-    AdjustTokenPrivileges(token, FALSE, &tp, 0, nullptr, nullptr);
-  CloseHandle(token);
+    AdjustTokenPrivileges(token.get(), FALSE, &tp, 0, nullptr, nullptr);
 }
 
 }  // namespace

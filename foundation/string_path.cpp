@@ -77,6 +77,7 @@ template <class T>
 _stringx<T>& _stringx<T>::append_path(const wchar_t* component) {
   zString::error_scope s;
   const wchar_t* c = component ? component : L"";
+  if (!*c) return *this;
   bool ends_sep = !base::empty() && (base::back() == L'\\' || base::back() == L'/');
   bool starts_sep = *c == L'\\' || *c == L'/';
   if (ends_sep) {

@@ -169,6 +169,8 @@ class _stringx : zString::_save_last_error,
   _stringx change_extension(const wchar_t* extension) const;
   _stringx& add_backslash() { return append_if_missing(L'\\'); }
   _stringx& remove_backslash() { return remove_last_if(L'\\'); }
+  // The one path join: component after exactly one separator; an empty
+  // component leaves the path as it is, an empty path gives the component.
   _stringx& append_path(const wchar_t* component);
   _stringx& strip_quotes();
   _stringx& quote_if_spaced();

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "foundation/exceptions.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/windows_version.h"
 
 namespace lk {
@@ -69,19 +70,21 @@ stringx user_temp_folder() {
   // Windows 9x may name a temporary folder that does not exist or is on a
   // read-only medium; a file that can be made there proves it usable.
   stringx probe = folder + L"123.tmp";
-  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return windows_folder() + L"temp\\";
-  CloseHandle(h);
+  scoped_file_handle probe_file(
+      CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!probe_file.valid()) return windows_folder() + L"temp\\";
+  probe_file.reset();
   DeleteFileW(probe.c_str());
   return folder;
 }
 
 stringx desktop_folder() {
-  LPITEMIDLIST pidl = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &pidl)) || !pidl) return stringx(L"\\");
+  scoped_co_task_memory<LPITEMIDLIST> pidl;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, pidl.receive())) || !pidl.valid())
+    return stringx(L"\\");
   wchar_t path[MAX_PATH] = L"";
-  BOOL ok = SHGetPathFromIDListW(pidl, path);
-  CoTaskMemFree(pidl);
+  BOOL ok = SHGetPathFromIDListW(pidl.get(), path);
+  pidl.reset();
   if (!ok) return stringx(L"\\");
   stringx folder(path);
   folder.add_backslash();

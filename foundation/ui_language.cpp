@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "foundation/scoped_handles.h"
 #include "foundation/stringx.h"
 
 namespace lk {
@@ -12,13 +13,12 @@ namespace {
 
 // Reads a REG_SZ value holding a hexadecimal locale ("00000409").
 bool read_locale(const wchar_t* key_path, const wchar_t* value_name, unsigned short& language) {
-  HKEY key;
+  scoped_registry_key key;
   // Read access is enough; asking for more fails for a standard user.
-  if (RegOpenKeyExW(HKEY_USERS, key_path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(HKEY_USERS, key_path, 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) return false;
   wchar_t data[64] = L"";
   DWORD type = 0, size = sizeof data - sizeof(wchar_t);
-  LONG rc = RegQueryValueExW(key, value_name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
+  LONG rc = RegQueryValueExW(key.get(), value_name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
   if (rc != ERROR_SUCCESS || type != REG_SZ) return false;
   data[size / sizeof(wchar_t)] = 0;
   const wchar_t* end = nullptr;

@@ -3,28 +3,18 @@
 
 #include <windows.h>
 
+#include "foundation/scoped_handles.h"
+
 namespace lk {
 
 namespace {
 
 token_groups_provider provider = nullptr;
 
-class token_handle {
- public:
-  ~token_handle() {
-    if (h_) CloseHandle(h_);
-  }
-  HANDLE* out() { return &h_; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-bool open_token(token_handle& token) {
-  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.out())) return true;
+bool open_token(scoped_kernel_handle& token) {
+  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.receive())) return true;
   if (GetLastError() != ERROR_NO_TOKEN) return false;
-  return OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out()) != 0;
+  return OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()) != 0;
 }
 
 // BUILTIN\<rid>: S-1-5-32-<rid>.
@@ -35,17 +25,17 @@ bool holds_builtin_group(DWORD rid) {
   if (groups.status != token_groups::read) return false;
 
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  PSID wanted = nullptr;
-  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, &wanted)) return false;
+  scoped_allocated_sid wanted;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, wanted.receive()))
+    return false;
   bool found = false;
   for (const token_group& g : groups.groups) {
     if (g.sid.empty() || !IsValidSid(PSID(g.sid.data()))) continue;
-    if (EqualSid(PSID(g.sid.data()), wanted) && !(g.attributes & SE_GROUP_USE_FOR_DENY_ONLY)) {
+    if (EqualSid(PSID(g.sid.data()), wanted.get()) && !(g.attributes & SE_GROUP_USE_FOR_DENY_ONLY)) {
       found = true;
       break;
     }
   }
-  FreeSid(wanted);
   return found;
 }
 
@@ -53,7 +43,7 @@ bool holds_builtin_group(DWORD rid) {
 
 token_groups current_token_groups() {
   token_groups result{token_groups::failed, {}};
-  token_handle token;
+  scoped_kernel_handle token;
   if (!open_token(token)) {
     if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) result.status = token_groups::not_implemented;
     return result;

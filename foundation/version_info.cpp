@@ -4,6 +4,7 @@
 #include "foundation/version_info.h"
 
 #include "foundation/library_loader.h"
+#include "foundation/scoped_handles.h"
 
 namespace lk {
 
@@ -73,14 +74,13 @@ stringx internal_version(const stringx& file) {
 }
 
 stringx ie_version() {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Internet Explorer", 0, KEY_QUERY_VALUE, &key) !=
-      ERROR_SUCCESS)
+  scoped_registry_key key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Internet Explorer", 0, KEY_QUERY_VALUE,
+                    key.receive()) != ERROR_SUCCESS)
     return stringx();
   wchar_t data[260] = L"";
   DWORD type = 0, size = sizeof data - sizeof(wchar_t);
-  LONG rc = RegQueryValueExW(key, L"Version", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
+  LONG rc = RegQueryValueExW(key.get(), L"Version", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
   if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return stringx();
   data[size / sizeof(wchar_t)] = 0;
   return stringx(data);

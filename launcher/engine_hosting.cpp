@@ -45,15 +45,15 @@ void engine_host::query_service(REFGUID service, REFIID iid, com_ptr<T>& out, in
                        : failure::unexpected,
         qi_line);
   check(services->query_service(service, iid, out.receive_void()), query_line);
-  if (!out) check(failure::unexpected, query_line);
+  if (!out) fail(failure::unexpected, query_line);
 }
 
 std::int32_t engine_host::register_type_library() {
   return run_recovery_scope(c_.result_code, result::engine_typelib, [&] {
     auto install = reinterpret_cast<engine_abi::install_typelib_fn>(
         c_.engine_module ? GetProcAddress(c_.engine_module, engine_abi::export_install_typelib) : nullptr);
-    if (!install) c_.errors.check_result(result::engine_typelib, 516);
-    if (install(c_.settings.no_engine ? 1 : 0) == 0) c_.errors.check_result(result::engine_typelib, 520);
+    if (!install) fail(result::engine_typelib, 516);
+    if (install(c_.settings.no_engine ? 1 : 0) == 0) fail(result::engine_typelib, 520);
   });
 }
 
@@ -61,12 +61,12 @@ std::int32_t engine_host::create_engine_object() {
   return run_recovery_scope(c_.result_code, result::engine_object, [&] {
     auto get_class_object = reinterpret_cast<engine_abi::get_class_object_fn>(
         c_.engine_module ? GetProcAddress(c_.engine_module, engine_abi::export_get_class_object) : nullptr);
-    if (!get_class_object) check(failure::from_win32(std::int32_t(GetLastError() ? GetLastError() : ERROR_PROC_NOT_FOUND)), 776);
+    if (!get_class_object) fail(failure::from_win32(std::int32_t(GetLastError() ? GetLastError() : ERROR_PROC_NOT_FOUND)), 776);
     com_ptr<IClassFactory> factory;
     check(get_class_object(engine_abi::clsid_engine, IID_IClassFactory, factory.receive_void()), 776);
-    if (!factory) check(failure::unexpected, 776);
+    if (!factory) fail(failure::unexpected, 776);
     check(factory->CreateInstance(nullptr, engine_abi::iid_engine_object, engine_object_.receive_void()), 777);
-    if (!engine_object_) check(failure::unexpected, 777);
+    if (!engine_object_) fail(failure::unexpected, 777);
   });
 }
 
@@ -100,7 +100,7 @@ std::int32_t engine_host::open_package_header() {
 std::int32_t engine_host::find_by_path(IEngineCollection* collection, const stringx& path,
                                        com_ptr<IEngineComponent>& item) {
   return run_recovery_scope(c_.result_code, 0, [&] {
-    if (!collection) check(failure::unexpected, 738);
+    if (!collection) fail(failure::unexpected, 738);
     int cut = path.find(L'\\');
     VARIANT name;
     VariantInit(&name);
@@ -110,12 +110,12 @@ std::int32_t engine_host::find_by_path(IEngineCollection* collection, const stri
     name.bstrVal = first_name;
     if (cut < 0) {
       check(collection->item(name, item.receive()), 738);
-      if (!item) check(failure::unexpected, 738);
+      if (!item) fail(failure::unexpected, 738);
       return;
     }
     com_ptr<IEngineComponent> parent;
     check(collection->item(name, parent.receive()), 745);
-    if (!parent) check(failure::unexpected, 745);
+    if (!parent) fail(failure::unexpected, 745);
     com_ptr<IEngineCollection> children;
     check(parent->get_children(children.receive()), 747);
     check(find_by_path(children.get(), path.substr(cut + 1), item), 747);
@@ -133,7 +133,7 @@ stringx engine_host::disk_space_text(std::int64_t shortfall_kb, const stringx& d
 void engine_host::check_support_space() {
   com_ptr<IEngineSize> size;
   check(support_component_->get_size(size.receive()), 682);
-  if (!size) check(failure::unexpected, 682);
+  if (!size) fail(failure::unexpected, 682);
   LONG low = 0, high = 0;
   check(size->get_low(&low), 685);
   check(size->get_high(&high), 686);
@@ -174,7 +174,7 @@ void engine_host::set_engine_properties() {
 
 std::int32_t engine_host::prepare_support_folders() {
   return run_recovery_scope(c_.result_code, result::support_folders, [&] {
-    if (!package_) check(failure::unexpected, 542);
+    if (!package_) fail(failure::unexpected, 542);
     check(package_->set_language(0, 0), 542);
     check(package_->set_language(LONG(c_.settings.ui_language), -1), 543);
 
@@ -241,7 +241,7 @@ std::int32_t engine_host::pass_language_and_command_line() {
 std::int32_t engine_host::first_preparation() {
   return run_recovery_scope(c_.result_code, result::engine_prepare_first, [&] {
     check(package_ ? package_->get_engine_control(engine_control_.receive()) : failure::unexpected, 861);
-    if (!engine_control_) check(failure::unexpected, 861);
+    if (!engine_control_) fail(failure::unexpected, 861);
   });
 }
 

@@ -27,7 +27,7 @@ struct engine_host_context {
   const CSetupSettings& settings;
   error_record& errors;
   std::int32_t& result_code;
-  const HMODULE& engine_module;        // loaded by the owner before the first step
+  HMODULE engine_module;               // loaded by the owner before the host exists
   stringx& error_text_override;        // message 2008 after a failed disk-space test
   const engine_credentials& credentials;
   HWND& init_dialog_window;            // destroyed and cleared by hand_over_window
@@ -83,6 +83,7 @@ class engine_host {
 
  private:
   void check(HRESULT hr, int line) { c_.errors.check_result(std::int32_t(hr), line); }
+  [[noreturn]] void fail(std::int32_t code, int line) { c_.errors.fail(code, line); }
   template <class T>
   void query_service(REFGUID service, REFIID iid, com_ptr<T>& out, int qi_line, int query_line);
   std::int32_t find_by_path(IEngineCollection* collection, const stringx& path, com_ptr<IEngineComponent>& item);

@@ -3,18 +3,12 @@
 #include <windows.h>
 
 #include "foundation/cleanup_list.h"
+#include "launcher/option_parser.h"
 #include "launcher/process_start.h"
 #include "launcher/setup.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-  // The raw command line without the program name, as the options expect.
-  const wchar_t* raw = GetCommandLineW();
-  bool quoted = false;
-  while (*raw && (quoted || (*raw != L' ' && *raw != L'\t'))) {
-    if (*raw == L'"') quoted = !quoted;
-    ++raw;
-  }
-  while (*raw == L' ' || *raw == L'\t') ++raw;
+  const wchar_t* raw = skip_program_name(GetCommandLineW());
 
   start_process(raw);
   int exit_code;

@@ -3,28 +3,16 @@
 #include "launcher/media_preparation.h"
 
 #include <windows.h>
-#include <wininet.h>
 
 #include "foundation/file_copy.h"
 #include "foundation/file_system.h"
-#include "foundation/library_loader.h"
 #include "foundation/os_error.h"
 #include "foundation/temp_names.h"
 #include "launcher/result_codes.h"
 #include "reporting/trace.h"
-#include "transfer/file.h"
-#include "transfer/http_stream.h"
 #include "transfer/launcher_image.h"
 #include "transfer/payload_extractor.h"
 #include "transfer/source_names.h"
-
-stringx join_folder(const stringx& folder, const wchar_t* name) {
-  stringx r(folder);
-  r.remove_backslash();
-  r += L"\\";
-  r += name;
-  return r;
-}
 
 stringx obtain_temp_folder(bool user_is_admin) {
   return user_is_admin ? lk::create_private_temp_folder() : lk::make_temp_name(false, L"", L"");
@@ -41,13 +29,18 @@ std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::clea
   }
   if (result == 0) cleanup.add_file(target);
   lk::trace::copy_disk1_file_end(result, source.c_str(), target.c_str());
+  WIN32_FILE_ATTRIBUTE_DATA arrived = {};
+  if (result == 0 && GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &arrived))
+    lk::trace::copy_disk1_file_size((unsigned long long)arrived.nFileSizeHigh << 32 | arrived.nFileSizeLow,
+                                    target.c_str());
   return result;
 }
 
 void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
   for (langid id : s.supported_languages) {
     stringx name = stringx::formatted(L"0x%04lx.ini", (unsigned long)id);
-    errors.check_result(copy_to_temp(join_folder(s.source_folder, name.c_str()), join_folder(s.temp_folder, name.c_str()), cleanup),
+    errors.check_result(copy_to_temp(stringx(s.source_folder).append_path(name.c_str()),
+                                     stringx(s.temp_folder).append_path(name.c_str()), cleanup),
                         1244);
   }
 }
@@ -73,11 +66,11 @@ int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& comma
     for (const auto& d : folders) cleanup.add_folder(d);
   }
   command_line += L" -package:\"" + s.launcher_path + L"\"";
-  stringx disk1 = join_folder(s.temp_folder, L"Disk1");
+  stringx disk1 = stringx(s.temp_folder).append_path(L"Disk1");
   stringx package_folder = lk::path_exists(disk1, 8) ? disk1 : s.temp_folder;
   package_folder.remove_backslash();
   s.source_folder = package_folder;
-  s.launcher_path = join_folder(package_folder, L"setup.exe");
+  s.launcher_path = stringx(package_folder).append_path(L"setup.exe");
   return result;
 }
 
@@ -85,57 +78,25 @@ std::int32_t fetch_internet_files(CSetupSettings& s, lk::cleanup_list& cleanup, 
   std::int32_t ignored_result = 0;
   return run_recovery_scope(ignored_result, 0, [&] {
     auto fetch = [&](const stringx& name) {
-      return copy_to_temp(join_folder(s.source_folder, name.c_str()), join_folder(s.temp_folder, name.c_str()), cleanup);
+      return copy_to_temp(stringx(s.source_folder).append_path(name.c_str()),
+                          stringx(s.temp_folder).append_path(name.c_str()), cleanup);
     };
     errors.check_result(fetch(L"layout.bin"), 1167);
     errors.check_result(fetch(L"data1.hdr"), 1168);
     errors.check_result(fetch(stringx(L"data1.hdr").change_extension(L"cab")), 1169);
     errors.check_result(fetch(s.launcher_path.path_file_name()), 1170);
     fetch(L"setup.inx");  // optional: the engine may run without it
-    cleanup.add_file(join_folder(s.temp_folder, L"data1.hdr"));
+    cleanup.add_file(stringx(s.temp_folder).append_path(L"data1.hdr"));
   });
-}
-
-namespace {
-
-typedef BOOL(WINAPI* query_option_fn)(HINTERNET, DWORD, LPVOID, LPDWORD);
-
-stringx read_option(query_option_fn query, HINTERNET handle, DWORD option) {
-  DWORD size = 0;
-  if (query(handle, option, nullptr, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return stringx();
-  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, 0);
-  if (!query(handle, option, buffer.data(), &size)) return stringx();
-  return stringx(buffer.data());
-}
-
-}  // namespace
-
-source_credentials read_source_credentials(const stringx& engine_path) {
-  source_credentials c;
-  if (!lk::is_internet_url(engine_path)) return c;
-  try {
-    lk::file f;
-    if (f.open(engine_path) != 0 || !f.http_source()) return c;
-    HINTERNET request = static_cast<HINTERNET>(f.http_source()->request_handle());
-    auto query = lk::wininet_library().function_as<query_option_fn>("InternetQueryOptionW");
-    if (!request || !query) return c;
-    c.user = read_option(query, request, INTERNET_OPTION_USERNAME);
-    c.password = read_option(query, request, INTERNET_OPTION_PASSWORD);
-    c.proxy_user = read_option(query, request, INTERNET_OPTION_PROXY_USERNAME);
-    c.proxy_password = read_option(query, request, INTERNET_OPTION_PROXY_PASSWORD);
-  } catch (...) {
-    // Credentials are a convenience for the engine; without them it asks.
-  }
-  return c;
 }
 
 stringx find_splash_image(const CSetupSettings& s) {
   stringx dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
   const stringx candidates[] = {
-      join_folder(join_folder(s.source_folder, dir.c_str()), L"setup.bmp"),
-      join_folder(join_folder(s.source_folder, dir.c_str()), L"setup.gif"),
-      join_folder(s.source_folder, L"setup.bmp"),
-      join_folder(s.source_folder, L"setup.gif"),
+      stringx(s.source_folder).append_path(dir.c_str()).append_path(L"setup.bmp"),
+      stringx(s.source_folder).append_path(dir.c_str()).append_path(L"setup.gif"),
+      stringx(s.source_folder).append_path(L"setup.bmp"),
+      stringx(s.source_folder).append_path(L"setup.gif"),
   };
   for (const auto& c : candidates)
     if (lk::path_exists(c, 4)) return c;

@@ -9,9 +9,6 @@
 #include "launcher/recovery.h"
 #include "contracts/setup_settings.h"
 
-// folder + "\" + name, with exactly one backslash between them.
-stringx join_folder(const stringx& folder, const wchar_t* name);
-
 // A new "{GUID}\" folder under the user's temporary folder; private (an
 // access list for Administrators and Users) when the user is an
 // administrator. Empty on failure.
@@ -38,13 +35,6 @@ int extract_package(CSetupSettings& settings, lk::cleanup_list& cleanup, stringx
 // The cabinet files, the launcher and the script from an internet source;
 // a recovery scope of its own whose failure code is returned.
 std::int32_t fetch_internet_files(CSetupSettings& settings, lk::cleanup_list& cleanup, error_record& errors);
-
-// Credentials that the request for an internet engine_path carried. Never
-// traced or logged; used only to open the package header.
-struct source_credentials {
-  stringx user, password, proxy_user, proxy_password;
-};
-source_credentials read_source_credentials(const stringx& engine_path);
 
 // setupdir\<lang>\setup.bmp, setupdir\<lang>\setup.gif, setup.bmp, setup.gif
 // under source_folder: the first that exists, or empty.

@@ -67,3 +67,15 @@ unsigned parse_number_value(const stringx& value) {
   if (value.starts_with(L"0x")) return unsigned(lk::wcs_to_long(value.c_str() + 2, nullptr, 16));
   return unsigned(lk::wcs_to_long(value.c_str(), nullptr, 10));
 }
+
+const wchar_t* skip_program_name(const wchar_t* raw) {
+  if (!raw) return L"";
+  // The name ends at the first blank or tab outside double quotes.
+  bool quoted = false;
+  while (*raw && (quoted || (*raw != L' ' && *raw != L'\t'))) {
+    if (*raw == L'"') quoted = !quoted;
+    ++raw;
+  }
+  while (*raw == L' ' || *raw == L'\t') ++raw;
+  return raw;
+}

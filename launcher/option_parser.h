@@ -35,6 +35,11 @@ class option_parser {
   bool matches(const stringx& word, const wchar_t* name, int name_len, bool exact, stringx* rest) const;
 };
 
+// The process command line after the program name (quoted or not) and the
+// blanks and tabs that follow it: the launcher's own options. Never null;
+// the empty text when there is nothing after the name.
+const wchar_t* skip_program_name(const wchar_t* process_command_line);
+
 // A LANGID from an option or list value: hexadecimal after "0x" (any case),
 // else decimal; leading digits only, anything else gives 0.
 unsigned parse_number_value(const stringx& value);

@@ -6,6 +6,7 @@
 
 #include "foundation/cleanup_list.h"
 #include "foundation/library_loader.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/windows_version.h"
 #include "reporting/trace.h"
 #include "transfer/media_seams.h"
@@ -39,16 +40,15 @@ void set_com_security() {
     access[i].Trustee.TrusteeType = TRUSTEE_IS_GROUP;
     access[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
   }
-  PACL acl = nullptr;
-  if (SetEntriesInAclW(5, access, nullptr, &acl) != ERROR_SUCCESS) return;
+  lk::scoped_local_memory<PACL> acl;
+  if (SetEntriesInAclW(5, access, nullptr, acl.receive()) != ERROR_SUCCESS) return;
   SECURITY_DESCRIPTOR sd;
   if (InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
       SetSecurityDescriptorOwner(&sd, sids[0], FALSE) && SetSecurityDescriptorGroup(&sd, sids[0], FALSE) &&
-      SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE)) {
+      SetSecurityDescriptorDacl(&sd, TRUE, acl.get(), FALSE)) {
     CoInitializeSecurity(&sd, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY, RPC_C_IMP_LEVEL_IDENTIFY, nullptr,
                          EOAC_NO_CUSTOM_MARSHAL, nullptr);
   }
-  LocalFree(acl);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "reporting/result_file.h"
 #include "reporting/trace.h"
 #include "transfer/inet_file.h"
+#include "transfer/source_credentials.h"
 #include "transfer/source_names.h"
 #include "ui/cancel_request.h"
 #include "ui/message_box.h"
@@ -50,8 +51,8 @@ CSetup::~CSetup() {
   // The engine's interfaces go before its library, the settings after both.
   engine_host_.reset();
   events_.reset();
-  if (engine_module_) FreeLibrary(engine_module_);
-  if (instance_mutex_) CloseHandle(instance_mutex_);
+  engine_module_.reset();
+  instance_mutex_.reset();
   set_current_settings(nullptr);
 }
 
@@ -68,7 +69,6 @@ int CSetup::run(HINSTANCE instance, const stringx& launcher_path, const stringx&
 // of a run that ends without a failure.
 int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx command_line) {
   instance_handle_ = instance;
-  is_privileged_ = lk::is_privileged();
   settings_.reset(new CSetupSettings(instance));
   set_current_settings(settings_.get());
   parse_early_options(*settings_, launcher_path, command_line);
@@ -85,7 +85,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
 
   if (settings_->show_error_dialog) {
     result_code_ = result::reached_error_dialog;
-    check_result(failure::unexpected, 176);
+    fail(failure::unexpected, 176);
   }
   if (settings_->show_error_message) {
     result_code_ = result::reached_error_dialog;
@@ -100,8 +100,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   if (!take_single_instance_mutex()) return 0;
   load_engine();
   check_result(run_stages(), settings_->reboot ? 250 : 252);
-  CloseHandle(instance_mutex_);
-  instance_mutex_ = nullptr;
+  instance_mutex_.reset();
   return engine_host_->query_result();
 }
 
@@ -115,7 +114,7 @@ void CSetup::prepare_media(stringx& command_line) {
   if (s.temp_folder.empty()) {
     s.temp_folder = obtain_temp_folder(lk::is_admin());
     // Without a folder nothing can be prepared; fail where the first copy would.
-    if (s.temp_folder.empty()) check_result(failure::from_win32(lk::last_os_error ? lk::last_os_error : 82), 150);
+    if (s.temp_folder.empty()) fail(failure::from_win32(lk::last_os_error ? lk::last_os_error : 82), 150);
   }
   cleanup_.add_folder(s.temp_folder);
   if (s.is_clone) cleanup_.self_delete = true;
@@ -127,19 +126,21 @@ void CSetup::prepare_media(stringx& command_line) {
     if (s.extract_all) {
       cleanup_.keep_files = true;
       // A refused or broken payload must not look like a finished extraction.
-      if (extracted != 0) check_result(extracted, 148);
+      if (extracted != 0) fail(extracted, 148);
       return;
     }
     // A payload that could not be unpacked whole must not run in part.
     check_result(extracted, 148);
   }
-  check_result(copy_to_temp(join_folder(s.source_folder, L"setup.ini"), join_folder(s.temp_folder, L"setup.ini"), cleanup_), 150);
+  check_result(copy_to_temp(stringx(s.source_folder).append_path(L"setup.ini"),
+                            stringx(s.temp_folder).append_path(L"setup.ini"), cleanup_),
+               150);
 }
 
 // Run step 10: setup.ini into the settings, then the full option pass.
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
-  stringx ini_path = s.no_engine ? join_folder(s.source_folder, L"setup.ini") : join_folder(s.temp_folder, L"setup.ini");
+  stringx ini_path = stringx(s.no_engine ? s.source_folder : s.temp_folder).append_path(L"setup.ini");
   if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
   find_installed_instances(s);
   choose_language(s, 0);
@@ -159,7 +160,7 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
   if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
 
-  stringx copy_path = join_folder(s.temp_folder, s.launcher_path.path_file_name().c_str());
+  stringx copy_path = stringx(s.temp_folder).append_path(s.launcher_path.path_file_name().c_str());
   if (copy_to_temp(s.launcher_path, copy_path, cleanup_) != 0) return result::relaunch;
   stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
   // The whole line goes as parameters with no application name, so the
@@ -171,11 +172,10 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 }
 
 bool CSetup::take_single_instance_mutex() {
-  instance_mutex_ = CreateMutexW(nullptr, FALSE, settings_->product_code.c_str());
-  if (!instance_mutex_ || WaitForSingleObject(instance_mutex_, 0) != WAIT_TIMEOUT) return true;
+  instance_mutex_.reset(CreateMutexW(nullptr, FALSE, settings_->product_code.c_str()));
+  if (!instance_mutex_.valid() || WaitForSingleObject(instance_mutex_.get(), 0) != WAIT_TIMEOUT) return true;
   message_box(*settings_, nullptr, text_or(2010, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
-  CloseHandle(instance_mutex_);
-  instance_mutex_ = nullptr;
+  instance_mutex_.reset();
   return false;
 }
 
@@ -183,20 +183,19 @@ bool CSetup::take_single_instance_mutex() {
 void CSetup::load_engine() {
   CSetupSettings& s = *settings_;
   bool from_temp = s.from_internet || s.is_clone;
-  s.engine_path = join_folder(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
-  if (s.no_engine) s.engine_path = join_folder(s.launcher_path.path_directory(), L"LKSetup.dll");
+  s.engine_path = stringx(from_temp ? s.temp_folder : s.source_folder).append_path(L"LKSetup.dll");
+  if (s.no_engine) s.engine_path = stringx(s.launcher_path.path_directory()).append_path(L"LKSetup.dll");
   if (from_temp) {
-    check_result(copy_to_temp(join_folder(s.source_folder, L"LKSetup.dll"), join_folder(s.temp_folder, L"LKSetup.dll"), cleanup_),
+    check_result(copy_to_temp(stringx(s.source_folder).append_path(L"LKSetup.dll"),
+                              stringx(s.temp_folder).append_path(L"LKSetup.dll"), cleanup_),
                  240);
   }
-  HMODULE module = LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (engine_module_) FreeLibrary(engine_module_);
-  engine_module_ = module;
-  if (!engine_module_) check_result(result::engine_typelib, 244);
-  source_credentials c = read_source_credentials(s.engine_path);
+  engine_module_.reset(LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!engine_module_.valid()) fail(result::engine_typelib, 244);
+  lk::source_credentials c = lk::read_source_credentials(s.engine_path);
   credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
   events_.reset(new transfer_events(s, *this, &cleanup_));
-  engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_, error_text_override_,
+  engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_.get(), error_text_override_,
                                                          credentials_, init_dialog_window_, *events_,
                                                          [](unsigned id) { return load_string(id); }}));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/cleanup_list.h"
+#include "foundation/scoped_handles.h"
 #include "launcher/engine_hosting.h"
 #include "launcher/media_preparation.h"
 #include "launcher/recovery.h"
@@ -29,6 +30,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
 
   // Records the first failure and unwinds to the innermost recovery scope.
   void check_result(std::int32_t code, int line) { errors_.check_result(code, line); }
+  [[noreturn]] void fail(std::int32_t code, int line) { errors_.fail(code, line); }
   // Moves the initialization dialog's bar forward only.
   void set_init_progress(int position);
 
@@ -101,20 +103,17 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   std::unique_ptr<CSetupSettings> settings_;
   error_record errors_;
   stringx error_source_file_;
-  bool is_privileged_ = false;
   bool packaged_ = false;  // the launcher carries its package appended
   stringx launcher_folder_;  // where the started launcher lies
   HINSTANCE instance_handle_ = nullptr;
   HWND init_dialog_window_ = nullptr;
   std::int32_t result_code_ = 0;
   int progress_position_ = 0;
-  DWORD start_tick_ = 0;
-  int engine_state_ = 3;
   stringx error_info_;
   stringx error_text_override_;
   engine_credentials credentials_;
-  HMODULE engine_module_ = nullptr;
-  HANDLE instance_mutex_ = nullptr;
+  lk::scoped_module engine_module_;
+  lk::scoped_kernel_handle instance_mutex_;
   // Declared in this order: the events outlive the engine that calls them.
   std::unique_ptr<transfer_events> events_;
   std::unique_ptr<engine_host> engine_host_;

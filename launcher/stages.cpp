@@ -86,7 +86,7 @@ std::int32_t run_main_stages(CSetup& setup) {
     setup.check_result(run_startup_interface(setup), 419);
     DWORD start_tick = GetTickCount();
     setup.set_init_progress(5);
-    if (!rights_suffice(setup)) setup.check_result(failure::no_rights, 426);
+    if (!rights_suffice(setup)) setup.fail(failure::no_rights, 426);
     setup.set_init_progress(10);
     setup.check_result(engine.register_type_library(), 429);
     setup.set_init_progress(15);
@@ -109,7 +109,7 @@ std::int32_t run_main_stages(CSetup& setup) {
     setup.check_result(engine.first_preparation(), 448);
     setup.set_init_progress(95);
     setup.set_init_progress(100);
-    if (!wait_minimum_display_time(setup, start_tick)) setup.check_result(failure::cancelled, 455);
+    if (!wait_minimum_display_time(setup, start_tick)) setup.fail(failure::cancelled, 455);
     engine.hand_over_window(setup.wizard_window());
     setup.check_result(engine.second_preparation(), 462);
     setup.check_result(engine.run_engine(), 464);

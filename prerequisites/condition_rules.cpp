@@ -126,14 +126,4 @@ bool file_version_result(std::uint32_t comparison, halves actual, halves expecte
   }
 }
 
-stringx join_once(const stringx& path, const stringx& name) {
-  if (path.empty()) return name;
-  if (name.empty()) return path;
-  stringx joined(path);
-  joined.remove_backslash();
-  joined.push_back(L'\\');
-  joined.append(name.starts_with(L"\\") ? name.substr(1) : name);
-  return joined;
-}
-
 }  // namespace prq

@@ -69,8 +69,4 @@ bool file_exists_result(std::uint32_t comparison);
 bool file_date_result(std::uint32_t comparison, halves actual, halves expected);
 bool file_version_result(std::uint32_t comparison, halves actual, halves expected);
 
-// `path` and `name` with exactly one backslash between them; either alone
-// when the other is empty.
-stringx join_once(const stringx& path, const stringx& name);
-
 }  // namespace prq

@@ -1,6 +1,7 @@
 // Folder variables at the start of .prq paths and the bracketed variables of
 // prerequisite command lines. Names are compared exactly, with case.
 #include "contracts/setup_settings.h"
+#include "foundation/scoped_handles.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
 #include "prerequisites/setup_prerequisite.h"
@@ -12,13 +13,12 @@ const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVers
 // A "Files" folder from the registry, read into 260 characters, with a
 // trailing backslash; empty when it cannot be read.
 stringx registry_folder(const wchar_t* value_name, REGSAM view) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+  lk::scoped_registry_key key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
     return stringx();
   wchar_t buffer[261] = {};
   DWORD size = 520, kind = 0;
-  LONG rc = RegQueryValueExW(key, value_name, nullptr, &kind, reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(key);
+  LONG rc = RegQueryValueExW(key.get(), value_name, nullptr, &kind, reinterpret_cast<BYTE*>(buffer), &size);
   if (rc != ERROR_SUCCESS || (kind != REG_SZ && kind != REG_EXPAND_SZ)) return stringx();
   stringx folder(buffer);
   if (!folder.empty()) folder.add_backslash();
@@ -84,7 +84,7 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
       case 4: folder = windows_folder(); break;
       default: folder = system_folder(); break;
     }
-    return prq::join_once(folder, rest);
+    return stringx(folder).append_path(rest.c_str());
   }
 
   // A registry reference: [root\key path\value name].
@@ -99,7 +99,7 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
   stringx subkey = last < 0 ? stringx() : key_and_value.substr(0, last);
   stringx value_name = last < 0 ? key_and_value : key_and_value.substr(last + 1);
   stringx text = prq::read_registry_text(root, subkey.c_str(), value_name.c_str(), KEY_READ);
-  return text.empty() ? rest : prq::join_once(text, rest);
+  return text.empty() ? rest : stringx(text).append_path(rest.c_str());
 }
 
 stringx CSetupPreRequisite::expand_command_line(const stringx& command_line) const {

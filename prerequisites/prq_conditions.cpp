@@ -3,6 +3,7 @@
 // path or on the machine search path, their dates and versions.
 #include <vector>
 
+#include "foundation/scoped_handles.h"
 #include "foundation/temp_names.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
@@ -10,22 +11,16 @@
 
 namespace {
 
-struct key_closer {
-  HKEY key;
-  ~key_closer() { if (key) RegCloseKey(key); }
-};
-
 // The folders of the machine-wide search path, references expanded. The
 // process's own PATH and the user's are deliberately not used.
 std::vector<stringx> machine_search_path() {
   std::vector<stringx> folders;
-  HKEY key = nullptr;
+  lk::scoped_registry_key key;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
+                    KEY_READ, key.receive()) != ERROR_SUCCESS)
     return folders;
-  key_closer close{key};
   DWORD kind = 0;
-  stringx path = prq::read_value_text(key, L"PATH", &kind);
+  stringx path = prq::read_value_text(key.get(), L"PATH", &kind);
   if (kind != REG_SZ && kind != REG_EXPAND_SZ) return folders;
   int from = 0;
   while (from <= path.length()) {
@@ -49,8 +44,8 @@ std::vector<stringx> file_candidates(const stringx& path) {
   }
   wchar_t current[MAX_PATH + 1] = {};
   DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, current);
-  if (n > 0 && n <= MAX_PATH) candidates.push_back(prq::join_once(current, path));
-  for (const stringx& folder : machine_search_path()) candidates.push_back(prq::join_once(folder, path));
+  if (n > 0 && n <= MAX_PATH) candidates.push_back(stringx(current).append_path(path.c_str()));
+  for (const stringx& folder : machine_search_path()) candidates.push_back(stringx(folder).append_path(path.c_str()));
   return candidates;
 }
 
@@ -97,14 +92,13 @@ bool CSetupPreRequisite::registry_test(std::uint32_t type, std::uint32_t compari
   if (!prq::split_registry_path(path, root_name, subkey)) return false;
   HKEY root = root_key(root_name);
   if (!root) return false;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
+  lk::scoped_registry_key key;
+  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
     return prq::registry_missing_result(type, comparison);
-  key_closer close{key};
   if (type == prq::type_registry_key) return prq::registry_key_result(comparison);
 
   DWORD kind = 0, number = 0, size = sizeof number;
-  LONG rc = RegQueryValueExW(key, value_name.c_str(), nullptr, &kind, reinterpret_cast<BYTE*>(&number), &size);
+  LONG rc = RegQueryValueExW(key.get(), value_name.c_str(), nullptr, &kind, reinterpret_cast<BYTE*>(&number), &size);
   if (rc == ERROR_FILE_NOT_FOUND) return prq::registry_missing_result(type, comparison);
   if (rc == ERROR_SUCCESS && kind == REG_DWORD && size == sizeof number)
     return prq::registry_dword_result(comparison, number, prq::number(return_value));
@@ -116,7 +110,7 @@ bool CSetupPreRequisite::file_test(std::uint32_t type, std::uint32_t comparison,
                                    const stringx& file_name, const stringx& return_value) const {
   // Restored when the test ends, whatever the "64" variables switched off.
   fs_redirection_switch redirection;
-  stringx full = expand_path_variable(prq::join_once(path, file_name), redirection);
+  stringx full = expand_path_variable(stringx(path).append_path(file_name.c_str()), redirection);
   for (const stringx& candidate : file_candidates(full)) {
     if (!prq::is_existing_file(candidate)) continue;
     if (type == prq::type_file_exists) return prq::file_exists_result(comparison);

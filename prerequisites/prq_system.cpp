@@ -7,25 +7,13 @@
 
 #include "foundation/file_system.h"
 #include "foundation/registry.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/ui_language.h"
 #include "foundation/version_info.h"
 #include "foundation/windows_version.h"
 #include "transfer/file.h"
 
 namespace prq {
-
-namespace {
-
-struct key_closer {
-  HKEY key;
-  ~key_closer() { if (key) RegCloseKey(key); }
-};
-struct handle_closer {
-  HANDLE h;
-  ~handle_closer() { if (h != INVALID_HANDLE_VALUE) CloseHandle(h); }
-};
-
-}  // namespace
 
 void read_version_records(OSVERSIONINFOW& basic, OSVERSIONINFOEXW& extended) {
   ZeroMemory(&basic, sizeof basic);
@@ -110,12 +98,12 @@ halves file_version(const stringx& path) {
 }
 
 bool local_file_date(const stringx& path, halves& date) {
-  HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  handle_closer close{file};
+  lk::scoped_file_handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
   FILETIME written, local;
-  if (!GetFileTime(file, nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local)) return false;
+  if (!GetFileTime(file.get(), nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local)) return false;
   date.high = local.dwHighDateTime;
   date.low = local.dwLowDateTime;
   return true;

@@ -29,19 +29,15 @@ void file_version(const stringx& path, unsigned parts[4]) {
   parts[3] = LOWORD(info.dwFileVersionLS);
 }
 
-append_file::~append_file() {
-  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-}
-
 bool append_file::open(const stringx& path) {
   // Appending access, not writing plus a seek to the end: launchers that
   // share one trace file then never write over each other's records, and
   // a sharing violation from another writer is waited out, not taken as a
   // reason to drop the record.
   for (int attempt = 0;; ++attempt) {
-    handle_ = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ,
-                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ != INVALID_HANDLE_VALUE) return true;
+    handle_.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle_.valid()) return true;
     if (GetLastError() != ERROR_SHARING_VIOLATION || attempt == kSharingRetries) return false;
     Sleep(kSharingWaitMs);
   }
@@ -49,13 +45,13 @@ bool append_file::open(const stringx& path) {
 
 long long append_file::size() const {
   LARGE_INTEGER size;
-  if (handle_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle_, &size)) return -1;
+  if (!handle_.valid() || !GetFileSizeEx(handle_.get(), &size)) return -1;
   return size.QuadPart;
 }
 
 bool append_file::append(const void* data, DWORD n) {
   DWORD written = 0;
-  return handle_ != INVALID_HANDLE_VALUE && WriteFile(handle_, data, n, &written, nullptr) && written == n;
+  return handle_.valid() && WriteFile(handle_.get(), data, n, &written, nullptr) && written == n;
 }
 
 }  // namespace report_io

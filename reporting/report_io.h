@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "foundation/os_error.h"
+#include "foundation/scoped_handles.h"
 #include "foundation/stringx.h"
 
 namespace lk {
@@ -37,7 +38,6 @@ void file_version(const stringx& path, unsigned parts[4]);
 class append_file {
  public:
   append_file() = default;
-  ~append_file();
   append_file(const append_file&) = delete;
   append_file& operator=(const append_file&) = delete;
 
@@ -50,7 +50,7 @@ class append_file {
   bool append(const void* data, DWORD n);
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  scoped_file_handle handle_;
 };
 
 }  // namespace report_io

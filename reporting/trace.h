@@ -27,6 +27,9 @@ void exe_process_begin(const wchar_t* exe_file_name);
 // as "Failure" with its code, any other as "Success".
 void copy_disk1_file_begin(const wchar_t* source, const wchar_t* target);
 void copy_disk1_file_end(long result, const wchar_t* source, const wchar_t* target);
+// LKSetupDLLOp|CopyDisk1FileToTempSize: the size a first-disk file arrived
+// with, so that a file cut short by its source can be told from the trace.
+void copy_disk1_file_size(unsigned long long size, const wchar_t* target);
 
 // The package header and credentials handed to the engine to open the
 // cabinet. The passwords are only ever traced as their masks.

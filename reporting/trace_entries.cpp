@@ -2,6 +2,8 @@
 // and detail formats that trace readers know. Pure: it only formats.
 #include "reporting/trace.h"
 
+#include <string>
+
 namespace lk {
 namespace trace {
 
@@ -30,6 +32,12 @@ void copy_disk1_file_end(long result, const wchar_t* source, const wchar_t* targ
     LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempEnd",
                               L"Result=%s\t\tError=0x%08lx\tCopied=%ld\tSourceFile=%s\tTargetFile=%s", L"Failure",
                               result, 1L, text(source), text(target));
+}
+
+void copy_disk1_file_size(unsigned long long size, const wchar_t* target) {
+  // The number goes as text: the details' format has no 64-bit conversion.
+  LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempSize", L"Size=%s\tTargetFile=%s", std::to_wstring(size).c_str(),
+                            text(target));
 }
 
 void open_cab_begin(const cab_open_request& r) {

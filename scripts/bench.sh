@@ -12,34 +12,79 @@ mkdir -p "$BENCH_WORK"
 BENCH="$BENCH_WORK"
 
 # --- section: http_download --------------------------------------------------
-# A 100 MB file from the loopback server, through lk::http_file under Wine
-# (lkfetch.exe) against curl on the same file; both copies are checked.
+# 100 MB from the loopback server: the launcher's web copy (lkfetch.exe:
+# lk::copy_file through lk::http_file, as a first-disk file is fetched)
+# against a plain asynchronous WinINet loop with 64 KB reads and no cache
+# write (wininet_loop.exe) and against curl; median of 3 runs each, peak
+# memory (the process's maximum resident set, Wine's own included), every
+# copy checked. Then a throttled link (the server drips 10 KB every 100 ms)
+# on which progress must still be reported at least once a second.
+bench_run_measured() {
+  # Runs a command; prints its wall milliseconds and peak resident KB.
+  /usr/bin/python3 -c '
+import resource, subprocess, sys, time
+t = time.monotonic()
+rc = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+ms = int((time.monotonic() - t) * 1000)
+sys.stderr.write(rc.stdout.decode("utf-8", "replace"))
+print(ms, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+sys.exit(rc.returncode)' "$@"
+}
+
+bench_median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+
 bench_http_download() {
   lk_build_windows >/dev/null || return 1
-  local files="$BENCH/http-files" state="$BENCH/http-server"
-  mkdir -p "$files"
+  local files="$BENCH/http-files" state="$BENCH/http-server" out="$BENCH/http-out"
+  mkdir -p "$files" "$out"
   [ -f "$files/big.bin" ] || head -c $((100 * 1024 * 1024)) /dev/urandom >"$files/big.bin"
   local port
   port="$(/usr/bin/python3 "$LK_ROOT/tests/servers/http_server.py" --start --lifetime 600 \
     --files "$files" --state-dir "$state")" || return 1
   lk_start_prefix "$LK_BUILD/prefix-bench"
-  local url="http://127.0.0.1:$port/file/big.bin" rc=0
-  local t0 t1 t2
-  t0=$(date +%s%N)
-  curl -s -o "$BENCH/curl.bin" "$url" || rc=1
-  t1=$(date +%s%N)
-  wine "$LK_BUILD/win/tools/lkfetch.exe" "$url" "$(winepath -w "$BENCH/lkfetch.bin" 2>/dev/null)" || rc=1
-  t2=$(date +%s%N)
+  local url="http://127.0.0.1:$port/file/big.bin" rc=0 want
+  want="$(sha256sum <"$files/big.bin" | cut -d' ' -f1)"
+  local tools="$LK_BUILD/win/tools" win_out; win_out="$(winepath -w "$out" 2>/dev/null)"
+  local -a curl_ms=() loop_ms=() lk_ms=() loop_in=() lk_in=() curl_kb=() loop_kb=() lk_kb=()
+  local run line inner
+  for run in 1 2 3; do
+    for client in curl loop lk; do
+      rm -f "$out/$client.bin"
+      case $client in
+        curl) line=$(bench_run_measured curl -s -o "$out/curl.bin" "$url" 2>/dev/null) || rc=1 ;;
+        loop) line=$(bench_run_measured wine "$tools/wininet_loop.exe" "$url" "$win_out\\loop.bin" 2>"$out/said") || rc=1 ;;
+        lk) line=$(bench_run_measured wine "$tools/lkfetch.exe" "$url" "$win_out\\lk.bin" 2>"$out/said") || rc=1 ;;
+      esac
+      [ "$(sha256sum <"$out/$client.bin" | cut -d' ' -f1)" = "$want" ] || { echo "$client: copy differs"; rc=1; }
+      inner=$(sed -n 's/.* in \([0-9]*\) ms.*/\1/p' "$out/said" 2>/dev/null | head -1)
+      eval "${client}_ms+=(${line%% *}) ${client}_kb+=(${line##* })"
+      [ "$client" = curl ] || eval "${client}_in+=(${inner:-0})"
+      rm -f "$out/said"
+    done
+  done
+  local c l k li ki
+  c=$(bench_median "${curl_ms[@]}") l=$(bench_median "${loop_ms[@]}") k=$(bench_median "${lk_ms[@]}")
+  li=$(bench_median "${loop_in[@]}") ki=$(bench_median "${lk_in[@]}")
+  echo "http_download: 100 MB over loopback HTTP, median of 3 (Wine programs: inside the program / with Wine's start)"
+  echo "  curl:                   ${c} ms, peak $(bench_median "${curl_kb[@]}") KB"
+  echo "  plain WinINet loop:     ${li} ms / ${l} ms, peak $(bench_median "${loop_kb[@]}") KB"
+  echo "  launcher (lk::http_file): ${ki} ms / ${k} ms, peak $(bench_median "${lk_kb[@]}") KB"
+  awk -v k="$ki" -v l="$li" -v c="$c" 'BEGIN {
+    r1 = k / (l > 0 ? l : 1); r2 = k / (c > 0 ? c : 1)
+    printf "  ratio to the WinINet loop %.2f (target <= 2), to curl %.2f (target <= 5)\n", r1, r2 }'
+
+  # A throttled link: 1 MB dripped at 100 KB/s.
+  rm -f "$out/lk.bin"
+  local slow="http://127.0.0.1:$port/data/1048576?drip=10240:100"
+  wine "$tools/lkfetch.exe" "$slow" "$win_out\\lk.bin" >"$out/said" 2>&1 || rc=1
+  line=$(tr -d '\r' <"$out/said")
+  local gap; gap=$(echo "$line" | sed -n 's/.*longest gap \([0-9]*\) ms.*/\1/p')
+  echo "  throttled (100 KB/s, 1 MB): $line"
+  [ -n "$gap" ] && [ "$gap" -le 1000 ] || { echo "  progress gap above one second"; rc=1; }
+
   /usr/bin/python3 "$LK_ROOT/tests/servers/http_server.py" --stop --state-dir "$state"
   lk_stop_prefix "$LK_BUILD/prefix-bench"
-  local want; want="$(sha256sum <"$files/big.bin" | cut -d' ' -f1)"
-  for f in curl lkfetch; do
-    [ "$(sha256sum <"$BENCH/$f.bin" | cut -d' ' -f1)" = "$want" ] || { echo "$f: copy differs"; rc=1; }
-  done
-  local curl_ms=$(((t1 - t0) / 1000000)) lk_ms=$(((t2 - t1) / 1000000))
-  echo "http_download: curl ${curl_ms} ms, lk::http_file ${lk_ms} ms (wine start included)," \
-    "ratio $(awk "BEGIN { printf \"%.2f\", $lk_ms / ($curl_ms > 0 ? $curl_ms : 1) }")"
-  rm -f "$BENCH/curl.bin" "$BENCH/lkfetch.bin"
+  rm -rf "$out"
   return $rc
 }
 

@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   wixl gcab mscompress osslsigncode nsis
   curl openssl
+  nginx
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "foundation/scoped_handles.h"
 #include "transfer/http_stream.h"
 #include "transfer/zpath.h"
 
@@ -31,10 +32,10 @@ class file_lite {
   void close();
 
   const zpath& name() const { return name_; }
-  HANDLE handle() const { return handle_; }
+  HANDLE handle() const { return handle_.valid() ? handle_.get() : INVALID_HANDLE_VALUE; }
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  scoped_file_handle handle_;
   zpath name_;
   std::unique_ptr<http_stream> source_;
 };

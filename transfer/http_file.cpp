@@ -2,6 +2,8 @@
 // queries, seeking, and the process-wide session shared under WinINet 1.x.
 #include "transfer/http_file.h"
 
+#include <vector>
+
 #include "transfer/wininet_api.h"
 
 namespace lk {
@@ -46,16 +48,46 @@ bool http_file::wait_for_completion(DWORD timeout, HANDLE event, bool leave_open
   return inet_file::wait_for_completion(timeout, event, leave_open_on_timeout) && check_response();
 }
 
-bool http_file::check_response() {
+bool http_file::query_number(DWORD what, DWORD& value) const {
   const wininet_api* api = wininet();
-  DWORD status = 0, size = sizeof(status);
-  if (!api || !handle() ||
-      !api->HttpQueryInfoW(handle(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
+  DWORD size = sizeof(value);
+  return api && handle() && api->HttpQueryInfoW(handle(), what | HTTP_QUERY_FLAG_NUMBER, &value, &size, nullptr);
+}
+
+stringx http_file::query_text(DWORD what) const {
+  const wininet_api* api = wininet();
+  if (!api || !handle()) return stringx();
+  std::vector<wchar_t> text(256);
+  DWORD size = DWORD(text.size() * sizeof(wchar_t));
+  while (!api->HttpQueryInfoW(handle(), what, text.data(), &size, nullptr)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return stringx();
+    text.resize(size / sizeof(wchar_t) + 1);
+    size = DWORD(text.size() * sizeof(wchar_t));
+  }
+  return stringx(text.data());
+}
+
+namespace {
+bool is_redirect(DWORD status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+}  // namespace
+
+bool http_file::check_response() {
+  DWORD status = 0;
+  status_ = 0;
+  if (!query_number(HTTP_QUERY_STATUS_CODE, status)) {
     SetLastError(0);
     return true;
   }
   status_ = status;
   if (status >= 200 && status <= 299) {
+    SetLastError(0);
+    return true;
+  }
+  // A redirect is accepted for the sender to follow; one without a target
+  // fails like any other status.
+  if (is_redirect(status) && !query_text(HTTP_QUERY_LOCATION).empty()) {
     SetLastError(0);
     return true;
   }
@@ -65,18 +97,37 @@ bool http_file::check_response() {
   return false;
 }
 
+bool http_file::redirect_location(const stringx& from, stringx& next) {
+  if (!is_redirect(status_)) return false;
+  // A target that cannot be combined stays empty, which no rule follows.
+  next.clear();
+  const wininet_api* api = wininet();
+  stringx location = query_text(HTTP_QUERY_LOCATION);
+  std::vector<wchar_t> combined(from.size() + location.size() + 32);
+  DWORD size = DWORD(combined.size());
+  while (!api->InternetCombineUrlW(from.c_str(), location.c_str(), combined.data(), &size, 0)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < combined.size()) return true;
+    combined.resize(size + 1);
+    size = DWORD(combined.size());
+  }
+  next = stringx(combined.data());
+  return true;
+}
+
 void http_file::on_response_accepted() {
   // A server that ignores the Range header answers 200 with the whole body:
   // its first bytes are the ones already delivered, so they are dropped
   // rather than appended again.
   bool from_start = status_ != 206;
   DWORD skip = from_start ? range_start() : 0;
-  DWORD end = 0;
-  const wininet_api* api = wininet();
-  DWORD length = 0, size = sizeof(length);
-  if (api && api->HttpQueryInfoW(handle(), HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr))
-    end = (from_start ? 0 : range_start()) + length;
-  set_body_frame(skip, end);
+  DWORD end = 0, length = 0;
+  bool framed = query_number(HTTP_QUERY_CONTENT_LENGTH, length);
+  if (framed) end = (from_start ? 0 : range_start()) + length;
+  framed = framed || query_text(HTTP_QUERY_TRANSFER_ENCODING).contains(L"chunked");
+  // Without a length or chunks an answer runs to the connection's end; one
+  // that ends before its first byte lost its headers' end, unless the
+  // status says there is no body.
+  set_body_frame(skip, end, !framed && status_ != 204);
   SetLastError(0);
 }
 

@@ -59,9 +59,13 @@ class http_file : public inet_file {
   DWORD on_error() override;
   bool check_response() override;
   void on_response_accepted() override;
+  bool redirect_location(const stringx& from, stringx& next) override;
+  DWORD protocol_request_flags() const override { return INTERNET_FLAG_NO_AUTO_REDIRECT; }
 
  private:
   void close_request_keeping_error();
+  bool query_number(DWORD what, DWORD& value) const;
+  stringx query_text(DWORD what) const;
 
   bool uses_shared_session_ = false;
   bool counted_in_shared_ = false;

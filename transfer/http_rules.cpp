@@ -52,14 +52,20 @@ std::uint32_t transfer_rate(std::uint32_t bytes, std::uint32_t milliseconds) {
   return result;
 }
 
-std::uint32_t read_piece_size(std::uint32_t window_ms, std::uint32_t window_bytes, std::uint32_t rate,
-                              std::uint32_t wanted) {
-  std::uint32_t piece = 1500;
-  if (window_ms > 10000 && window_bytes != 0) {
-    piece = rate > 0xFFFFFFFFu / 15 ? 0xFFFFFFFFu : 15 * rate;
-    if (piece == 0) piece = 1;
-  }
-  return piece < wanted ? piece : wanted;
+std::uint32_t read_piece_size(std::uint32_t previous, std::uint32_t rate, std::uint32_t wanted) {
+  std::uint64_t in_time = std::uint64_t(rate) * piece_milliseconds / 1000;
+  std::uint64_t doubled = std::uint64_t(previous) * 2;
+  std::uint64_t piece = in_time < doubled ? in_time : doubled;
+  if (piece < first_piece) piece = first_piece;
+  if (piece > max_piece) piece = max_piece;
+  return piece < wanted ? std::uint32_t(piece) : wanted;
+}
+
+std::uint32_t redirect_refusal(const stringx& from, const stringx& to) {
+  const std::uint32_t https_to_http = 12040, redirect_failed = 12156;
+  if (to.starts_with(L"https://")) return 0;
+  if (!to.starts_with(L"http://")) return redirect_failed;
+  return from.starts_with(L"https://") ? https_to_http : 0;
 }
 
 }  // namespace http_rules

@@ -43,7 +43,7 @@ class http_file_stream : public http_stream {
 std::unique_ptr<http_stream> open_http_stream(const wchar_t* agent, const stringx& url, const wchar_t* extra_headers) {
   std::unique_ptr<http_file_stream> s(new http_file_stream(agent));
   if (!s->prepare(url, extra_headers)) return nullptr;
-  return std::move(s);
+  return s;
 }
 
 }  // namespace lk

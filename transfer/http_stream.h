@@ -29,8 +29,10 @@ class http_stream {
   virtual bool query_credential(DWORD option, stringx& value) const = 0;
 };
 
-// Request flags the file classes pass: reload, keep connection, no cache.
-const DWORD http_request_flags = 0x80400100;
+// Request flags the file classes pass: reload, keep connection, no cache,
+// and no copy in the user's internet cache (nobody reads a setup's files
+// from there, and a large prerequisite would stay there twice).
+const DWORD http_request_flags = 0x80400100 | 0x04000000;
 
 // Prepares a source for `url` (no network traffic yet). Null when the URL
 // cannot be prepared; the cause is in GetLastError.

@@ -10,10 +10,6 @@
 namespace lk {
 namespace {
 
-// Large pieces only make the window between two message checks longer;
-// reading through an own buffer also keeps a late completion off the caller's.
-const DWORD kMaxPiece = 1024 * 1024;
-
 bool g_dialogs_allowed = true;
 
 bool is_certificate_error(DWORD error) {
@@ -54,8 +50,17 @@ inet_file::~inet_file() {
 }
 
 void inet_file::on_close_pending() {
-  abandoned_.push_back(std::move(target_));
+  // The buffer a pending read may still write into is kept aside; bytes in
+  // hand that no read writes into stay.
+  std::unique_ptr<read_target> old = std::move(target_);
   target_.reset(new read_target);
+  if (!old->data_in_flight) {
+    target_->data = std::move(old->data);
+    target_->capacity = old->capacity;
+    target_->count = old->count;
+    target_->offset = old->offset;
+  }
+  abandoned_.push_back(std::move(old));
 }
 
 bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD request_flags) {
@@ -144,45 +149,77 @@ bool inet_file::connect_explicitly(const URL_COMPONENTSW& parts, DWORD service) 
   return true;
 }
 
-bool inet_file::send_request(bool resend) {
+bool inet_file::ask_for_connection() {
+  // Asked only before a connection is opened: the system answers slowly
+  // (about 10 ms under Wine), and an open request needs no dial-up.
   const wininet_api* api = wininet();
-  if (!api) return false;
   DWORD state = 0;
-  if (!api->InternetGetConnectedState(&state, 0) && (state & (INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_CONFIGURED))) {
-    DWORD flags = dialogs_allowed() ? autodial_flags_ : INTERNET_AUTODIAL_FORCE_UNATTENDED;
-    if (!api->InternetAutodial(flags, nullptr)) {
-      set_error(GetLastError());
-      SetLastError(error());
-      return false;
-    }
-  }
-  header_buffer_ = http_rules::request_headers(range_start_, has_extra_headers_ ? extra_headers_.c_str() : nullptr);
+  if (api->InternetGetConnectedState(&state, 0) ||
+      !(state & (INTERNET_CONNECTION_MODEM | INTERNET_CONNECTION_CONFIGURED)))
+    return true;
+  DWORD flags = dialogs_allowed() ? autodial_flags_ : INTERNET_AUTODIAL_FORCE_UNATTENDED;
+  if (api->InternetAutodial(flags, nullptr)) return true;
+  set_error(GetLastError());
+  SetLastError(error());
+  return false;
+}
+
+// One request for `url`: the open one sent again, or a new one.
+void inet_file::drop_read_ahead() {
+  target_->count = target_->offset = 0;
+  rest_failed_ = 0;
+}
+
+bool inet_file::issue_request(const stringx& url, bool resend) {
+  const wininet_api* api = wininet();
+  drop_read_ahead();
   DWORD header_length = DWORD(header_buffer_.size());
-  bool ok;
-  if (handle()) {
-    // An open request whose answer was refused is sent again, not reused.
-    if (!resend && accepted_) return true;
-    ResetEvent(completion_event());
-    if (api->HttpSendRequestW(handle(), header_length ? header_buffer_.c_str() : nullptr, header_length, nullptr, 0)) {
-      ok = check_response();
-    } else {
-      ok = wait_for_completion(timeout(), completion_event(), false);
+  ResetEvent(completion_event());
+  if (handle() && resend) {
+    if (api->HttpSendRequestW(handle(), header_length ? header_buffer_.c_str() : nullptr, header_length, nullptr, 0))
+      return check_response();
+    return wait_for_completion(timeout(), completion_event(), false);
+  }
+  if (!ask_for_connection()) return false;
+  DWORD flags = request_flags_ | protocol_request_flags();
+  ResetEvent(completion_event());
+  HINTERNET request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length, flags,
+                                   context());
+  if (!request && GetLastError() == ERROR_INVALID_PARAMETER && (request_flags_ & INTERNET_FLAG_PRAGMA_NOCACHE)) {
+    request_flags_ &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
+    flags &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
+    request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length, flags, context());
+  }
+  if (!request) return wait_for_completion(timeout(), completion_event(), false);
+  store_handle(request);
+  return check_response();
+}
+
+bool inet_file::send_request(bool resend) {
+  if (!wininet()) return false;
+  // An open request whose answer was refused is sent again, not reused.
+  if (handle() && !resend && accepted_) return true;
+  // A new request asks for the first byte not yet handed over, wherever the
+  // last one ended (a time-out may have closed it after bytes had come).
+  if (!handle()) range_start_ = position_;
+  header_buffer_ = http_rules::request_headers(range_start_, has_extra_headers_ ? extra_headers_.c_str() : nullptr);
+  stringx target = url_;
+  bool ok = issue_request(target, resend && handle());
+  // Redirects are followed here rather than by WinINet, whose own following
+  // has no bound under Wine: a redirect loop then never ends.
+  stringx next;
+  for (unsigned hops = 0; ok && redirect_location(target, next); ++hops) {
+    DWORD refusal = hops < http_rules::max_redirects ? http_rules::redirect_refusal(target, next)
+                                                     : DWORD(ERROR_HTTP_REDIRECT_FAILED);
+    close_handle();
+    if (refusal) {
+      set_error(refusal);
+      SetLastError(refusal);
+      ok = false;
+      break;
     }
-  } else {
-    ResetEvent(completion_event());
-    HINTERNET request = open_request(session_.handle(), url_.c_str(), header_buffer_.c_str(), header_length,
-                                     request_flags_, context());
-    if (!request && GetLastError() == ERROR_INVALID_PARAMETER && (request_flags_ & INTERNET_FLAG_PRAGMA_NOCACHE)) {
-      request_flags_ &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
-      request = open_request(session_.handle(), url_.c_str(), header_buffer_.c_str(), header_length, request_flags_,
-                             context());
-    }
-    if (request) {
-      store_handle(request);
-      ok = check_response();
-    } else {
-      ok = wait_for_completion(timeout(), completion_event(), false);
-    }
+    target = next;
+    ok = issue_request(target, false);
   }
   accepted_ = ok;
   if (ok) on_response_accepted();
@@ -238,33 +275,6 @@ bool inet_file::read_with_retries(void* buffer, DWORD length, DWORD& total) {
   return false;
 }
 
-bool inet_file::read_piece(DWORD length) {
-  const wininet_api* api = wininet();
-  if (!api) return false;
-  read_target& target = *target_;
-  if (length > target.capacity) {
-    target.data.reset(new char[length]);
-    target.capacity = length;
-  }
-  target.count = 0;
-  ResetEvent(completion_event());
-  if (api->InternetReadFile(handle(), target.data.get(), length, &target.count)) return true;
-  return wait_for_completion(timeout(), completion_event(), false);
-}
-
-bool inet_file::discard_skipped_prefix() {
-  while (skip_ > 0) {
-    if (!read_piece(skip_ < kMaxPiece ? skip_ : kMaxPiece)) return false;
-    DWORD n = target_->count;
-    if (n == 0) {
-      SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
-      return false;
-    }
-    skip_ -= n < skip_ ? n : skip_;
-  }
-  return true;
-}
-
 static std::uint64_t now_ticks(bool performance_counter) {
   if (performance_counter) {
     LARGE_INTEGER counter;
@@ -273,33 +283,143 @@ static std::uint64_t now_ticks(bool performance_counter) {
   return GetTickCount();
 }
 
+bool inet_file::read_piece(DWORD length) {
+  const wininet_api* api = wininet();
+  if (!api) return false;
+  read_target& target = *target_;
+  if (length > target.capacity) {
+    target.data.reset(new char[length]);
+    target.capacity = length;
+  }
+  target.count = target.offset = 0;
+  // Only what has arrived is taken, never waiting for more: a read that
+  // waits loses the bytes it holds when it times out, so a slow link would
+  // start every retry from the same place. A read that finds nothing waits
+  // until data is there (or the answer ends) and then takes it. The waits
+  // leave out the answer's status checks, which belong to the send.
+  struct in_flight {
+    read_target& t;
+    ~in_flight() { t.data_in_flight = false; }
+  } mark{target};
+  target.data_in_flight = true;
+  for (int tries = 0; tries < 2; ++tries) {
+    target.buffers = INTERNET_BUFFERSA();
+    target.buffers.dwStructSize = sizeof(target.buffers);
+    target.buffers.lpvBuffer = target.data.get();
+    target.buffers.dwBufferLength = length;
+    ResetEvent(completion_event());
+    if (api->InternetReadFileExA(handle(), &target.buffers, IRF_NO_WAIT, context())) {
+      target.count = target.buffers.dwBufferLength < length ? target.buffers.dwBufferLength : length;
+      if (target.count > 0) return true;
+    } else if (!wininet_async_handle::wait_for_completion(timeout(), completion_event(), false)) {
+      return false;
+    }
+    // Nothing taken: the end of the answer, or data that has just come.
+    DWORD available = 0;
+    ResetEvent(completion_event());
+    if (!api->InternetQueryDataAvailable(handle(), &available, 0, 0)) {
+      if (!wininet_async_handle::wait_for_completion(timeout(), completion_event(), false)) return false;
+      if (!api->InternetQueryDataAvailable(handle(), &available, 0, 0)) return false;
+    }
+    if (available == 0) return true;
+  }
+  SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+  return false;
+}
+
+bool inet_file::read_rest(DWORD length) {
+  const wininet_api* api = wininet();
+  read_target& target = *target_;
+  // Into a buffer of its own: should this wait time out, WinINet may still
+  // write into it, while the bytes already in hand stay usable.
+  if (length > target.rest_capacity) {
+    target.rest.reset(new char[length]);
+    target.rest_capacity = length;
+  }
+  target.more = 0;
+  ResetEvent(completion_event());
+  bool ok = api->InternetReadFile(handle(), target.rest.get(), length, &target.more) ||
+            wininet_async_handle::wait_for_completion(timeout(), completion_event(), false);
+  if (!ok) return false;
+  DWORD more = target.more < length ? target.more : length;
+  std::memcpy(target.data.get() + target.count, target.rest.get(), more);
+  target.count += more;
+  return true;
+}
+
+bool inet_file::fill_target(DWORD rate) {
+  std::uint64_t start = now_ticks(has_performance_counter_);
+  if (!read_piece(piece_)) return false;
+  DWORD got = target_->count;
+  // On a fast link the rest of the piece is due within the piece's time:
+  // waiting for it costs fewer calls than taking the bytes as they trickle
+  // in, and a time-out loses at most that rest.
+  if (got > 0 && got < piece_ && std::uint64_t(rate) * http_rules::piece_milliseconds / 1000 >= piece_) {
+    bool ok = read_rest(piece_ - got);
+    if (!ok && target_->count == 0) return false;
+    if (!ok) rest_failed_ = GetLastError();
+  }
+  account(target_->count, now_ticks(has_performance_counter_) - start);
+  return true;
+}
+
+bool inet_file::discard_skipped_prefix() {
+  while (skip_ > 0) {
+    read_target& target = *target_;
+    if (target.offset == target.count) {
+      if (!read_piece(http_rules::max_piece)) return false;
+      if (target_->count == 0) {
+        SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+        return false;
+      }
+      continue;
+    }
+    DWORD n = target.count - target.offset;
+    if (n > skip_) n = skip_;
+    target.offset += n;
+    skip_ -= n;
+  }
+  return true;
+}
+
 bool inet_file::read_timed(void* buffer, DWORD length, DWORD& count) {
   count = 0;
   if (length == 0) return true;
   if (!discard_skipped_prefix()) return false;
   char* out = static_cast<char*>(buffer);
+  DWORD called = GetTickCount();
   while (count < length) {
-    bool measured = window_.milliseconds > 10000 && window_.bytes != 0;
-    DWORD piece = http_rules::read_piece_size(window_.milliseconds, window_.bytes, measured ? transfer_rate() : 0,
-                                              length - count);
-    if (piece > kMaxPiece) piece = kMaxPiece;
-    std::uint64_t start = now_ticks(has_performance_counter_);
-    if (!read_piece(piece)) return false;
-    std::uint64_t end = now_ticks(has_performance_counter_);
-    DWORD n = target_->count < piece ? target_->count : piece;
-    if (n == 0) {
-      // A body that ends before its announced length is a lost connection.
-      if (expected_end_ != 0 && position_ < expected_end_) {
-        SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+    if (target_->offset == target_->count) {
+      if (rest_failed_) {
+        // The bytes before a failed wait have been handed over; now the
+        // failure counts.
+        SetLastError(rest_failed_);
+        rest_failed_ = 0;
         return false;
       }
-      return true;
+      DWORD rate = window_.bytes ? transfer_rate() : 0;
+      piece_ = http_rules::read_piece_size(piece_, rate, 0xFFFFFFFFu);
+      if (!fill_target(rate)) return false;
+      if (target_->count == 0) {
+        // A body that ends before its announced length, or an answer of
+        // unknown length that ends before its first byte (the connection
+        // closed inside its headers), is a lost connection.
+        if ((expected_end_ != 0 && position_ < expected_end_) || (empty_means_cut_ && position_ == body_start_)) {
+          SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+          return false;
+        }
+        return true;
+      }
     }
-    std::memcpy(out + count, target_->data.get(), n);
+    read_target& target = *target_;
+    DWORD n = target.count - target.offset;
+    if (n > length - count) n = length - count;
+    std::memcpy(out + count, target.data.get() + target.offset, n);
+    target.offset += n;
     count += n;
     position_ += n;
-    account(n, end - start);
     on_piece_read(n, position_);
+    if (GetTickCount() - called >= return_interval_ms) break;
   }
   return true;
 }
@@ -341,6 +461,7 @@ void inet_file::close_source() {
   connection_host_.clear();
   range_start_ = position_ = 0;
   skip_ = expected_end_ = 0;
+  drop_read_ahead();
   SetLastError(error);
 }
 

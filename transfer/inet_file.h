@@ -27,11 +27,15 @@ class inet_file : public wininet_async_handle {
   bool set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD request_flags);
 
   // Reads up to `length` bytes from the current position, resuming after a
-  // failure with a request from the first byte not yet received. `total` is
-  // the bytes stored; true with total < length only at the end of the
-  // resource. False (cause in the last error) once retries are exhausted or
-  // the error dialog was cancelled; the bytes before the failure stay.
+  // failure (a time-out included) with a request from the first byte not
+  // yet received. `total` is the bytes stored: 0 only at the end of the
+  // resource; fewer than `length` at the end, or when a slow link took
+  // longer than return_interval_ms to fill the buffer, so that the caller
+  // can show progress and look for a cancel. False (cause in the last
+  // error) once retries are exhausted or the error dialog was cancelled;
+  // the bytes before the failure stay.
   bool read_with_retries(void* buffer, DWORD length, DWORD& total);
+  static const DWORD return_interval_ms = 500;
 
   // Moves the stream; origin 0 begin, 1 current, 2 end. Returns the new
   // position, -1 on failure.
@@ -46,11 +50,13 @@ class inet_file : public wininet_async_handle {
   // Releases the URL, headers, connection and request.
   void close_source();
 
-  // Sends the request, or only reports the open one unless `resend`.
+  // Sends the request, or only reports the open one unless `resend`;
+  // follows redirects up to http_rules::max_redirects.
   bool send_request(bool resend);
   // send_request, retried through on_error up to the retry limit.
   bool open_with_retries();
-  // Reads up to `length` bytes with the timeout; `count` is the bytes read.
+  // Reads up to `length` bytes with the timeout; `count` is the bytes read
+  // (fewer once return_interval_ms has passed).
   bool read_timed(void* buffer, DWORD length, DWORD& count);
   // Bytes per second measured in the current window.
   DWORD transfer_rate();
@@ -77,17 +83,27 @@ class inet_file : public wininet_async_handle {
   virtual bool check_response() { return true; }
   // Called once an answer has been accepted, before its body is read.
   virtual void on_response_accepted() {}
+  // After an accepted answer to a request for `from`: true when it is a
+  // redirect, with the absolute URL to go to in `next` (empty when the
+  // answer's target cannot be made absolute).
+  virtual bool redirect_location(const stringx& /*from*/, stringx& /*next*/) { return false; }
+  // Flags every request of this protocol adds to the caller's.
+  virtual DWORD protocol_request_flags() const { return 0; }
   // Opens (and for secure requests sends) the request; null on failure or
   // when the call went asynchronous (last error ERROR_IO_PENDING).
   void on_close_pending() override;
   virtual HINTERNET open_request(HINTERNET session, const wchar_t* url, const wchar_t* headers,
                                  DWORD headers_length, DWORD flags, DWORD_PTR context);
 
-  // The body's first bytes to drop (a server that ignored the Range header)
-  // and the stream offset where the body ends (0 when unknown).
-  void set_body_frame(DWORD skip, DWORD end) {
+  // The body's first bytes to drop (a server that ignored the Range header),
+  // the stream offset where the body ends (0 when unknown) and whether an
+  // answer that ends before its first byte was cut (its length unknown: the
+  // connection closed inside the headers).
+  void set_body_frame(DWORD skip, DWORD end, bool empty_means_cut) {
     skip_ = skip;
     expected_end_ = end;
+    empty_means_cut_ = empty_means_cut;
+    body_start_ = position_;
   }
   void set_range_start(DWORD start) { range_start_ = position_ = start; }
   HWND owner() const { return owner_; }
@@ -97,8 +113,13 @@ class inet_file : public wininet_async_handle {
 
  private:
   bool connect_explicitly(const URL_COMPONENTSW& parts, DWORD service);
+  bool ask_for_connection();
+  bool issue_request(const stringx& url, bool resend);
   bool discard_skipped_prefix();
   bool read_piece(DWORD length);
+  bool read_rest(DWORD length);
+  bool fill_target(DWORD rate);
+  void drop_read_ahead();
   void account(DWORD bytes, std::uint64_t elapsed_ticks);
 
   struct rate_window {
@@ -123,15 +144,27 @@ class inet_file : public wininet_async_handle {
   stringx connection_host_;
   DWORD skip_ = 0;
   DWORD expected_end_ = 0;
+  bool empty_means_cut_ = false;
+  DWORD body_start_ = 0;
+  DWORD piece_ = 0;  // the last read's size
   bool accepted_ = false;  // the open request's answer passed check_response
   // WinINet completes an asynchronous read into a target after the call has
   // returned, so targets live with the object rather than with the caller;
   // one that a handle left pending may still write into is kept aside.
+  // Bytes read ahead of the caller stay here until asked for; they belong
+  // to the open answer and go with it.
   struct read_target {
     std::unique_ptr<char[]> data;
     DWORD capacity = 0;
-    DWORD count = 0;
+    DWORD count = 0;   // bytes in data
+    DWORD offset = 0;  // bytes of them already handed over
+    std::unique_ptr<char[]> rest;  // where a waiting read delivers
+    DWORD rest_capacity = 0;
+    DWORD more = 0;  // what it delivered
+    bool data_in_flight = false;
+    INTERNET_BUFFERSA buffers = {};
   };
+  DWORD rest_failed_ = 0;  // a waiting read failed after bytes had come
   std::unique_ptr<read_target> target_{new read_target};
   std::vector<std::unique_ptr<read_target>> abandoned_;
 };

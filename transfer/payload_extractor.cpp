@@ -83,9 +83,7 @@ class extractor {
     const std::uint64_t offset = launcher_image_end(launcher_path);
     if (!in_.open_read(zpath(launcher_path))) return cannot_open_launcher;
     WIN32_FIND_DATAW found;
-    HANDLE search = find_first_file(launcher_path.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return launcher_not_found;
-    FindClose(search);
+    if (!scoped_find_handle(find_first_file(launcher_path.c_str(), &found)).valid()) return launcher_not_found;
     file_size_ = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
     // The reader seeks with 32-bit offsets.
     if (file_size_ > 0x7FFFFFFF || offset + 4 > file_size_) return malformed_table;

@@ -10,7 +10,8 @@ namespace lk {
   X(InternetOpenW) X(InternetCloseHandle) X(InternetSetStatusCallbackW) X(InternetCanonicalizeUrlW) \
   X(InternetCrackUrlW) X(InternetConnectW) X(HttpOpenRequestW) X(HttpSendRequestW)                  \
   X(InternetOpenUrlW) X(InternetReadFile) X(HttpQueryInfoW) X(InternetQueryOptionW)                 \
-  X(InternetGetConnectedState) X(InternetAutodial) X(InternetErrorDlg)
+  X(InternetGetConnectedState) X(InternetAutodial) X(InternetErrorDlg) X(InternetQueryDataAvailable) X(InternetReadFileExA)      \
+  X(InternetCombineUrlW)
 
 struct wininet_api {
 #define LK_WININET_MEMBER(name) decltype(&::name) name;

@@ -14,8 +14,6 @@ wininet_async_handle::wininet_async_handle()
 wininet_async_handle::~wininet_async_handle() {
   if (handle_) close_handle();
   wait_for_pending_closes();
-  if (completion_event_) CloseHandle(completion_event_);
-  if (closing_event_) CloseHandle(closing_event_);
 }
 
 long wininet_async_handle::add_ref() { return ++refs_; }
@@ -45,7 +43,7 @@ void wininet_async_handle::wait_for_pending_closes() {
     bool any = false;
     for (const auto& slot : pending_) any = any || slot != nullptr;
     if (!any) return;
-    wait_dispatching_messages(closing_event_, 1000);
+    wait_dispatching_messages(closing_event_.get(), 1000);
   }
 }
 
@@ -64,7 +62,7 @@ void CALLBACK wininet_async_handle::status_callback(HINTERNET handle, DWORD_PTR 
       HINTERNET expected = handle;
       if (handle && slot.compare_exchange_strong(expected, nullptr)) break;
     }
-    SetEvent(self->closing_event_);
+    SetEvent(self->closing_event_.get());
     return;
   }
   // Notifications of a handle already given up belong to no current call.
@@ -85,7 +83,7 @@ void CALLBACK wininet_async_handle::status_callback(HINTERNET handle, DWORD_PTR 
       } else {
         self->error_ = result->dwError;
       }
-      SetEvent(self->completion_event_);
+      SetEvent(self->completion_event_.get());
       break;
     }
     default:
@@ -121,13 +119,13 @@ void wininet_async_handle::close_handle() {
         break;
       }
     }
-    ResetEvent(closing_event_);
+    ResetEvent(closing_event_.get());
     if (!api->InternetCloseHandle(handle)) {
       if (slot) *slot = nullptr;
     } else if (slot) {
       DWORD start = GetTickCount();
       while (*slot == handle && GetTickCount() - start < timeout_)
-        wait_dispatching_messages(closing_event_, timeout_ - (GetTickCount() - start));
+        wait_dispatching_messages(closing_event_.get(), timeout_ - (GetTickCount() - start));
       if (*slot == handle) on_close_pending();
     }
   }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include "foundation/scoped_handles.h"
+
 namespace lk {
 
 class wininet_async_handle {
@@ -40,7 +42,7 @@ class wininet_async_handle {
   DWORD error() const { return error_; }
   DWORD timeout() const { return timeout_; }
   void set_timeout(DWORD ms) { timeout_ = ms; }
-  HANDLE completion_event() const { return completion_event_; }
+  HANDLE completion_event() const { return completion_event_.get(); }
   long reference_count() const { return refs_; }
 
   // The one status callback of every handle; the context is the object.
@@ -68,8 +70,8 @@ class wininet_async_handle {
   static const int kMaxPending = 16;
   bool is_pending_close(HINTERNET handle) const;
   std::atomic<HINTERNET> pending_[kMaxPending] = {};
-  HANDLE completion_event_;
-  HANDLE closing_event_;
+  scoped_kernel_handle completion_event_;
+  scoped_kernel_handle closing_event_;
   DWORD timeout_ = 30000;
 };
 

@@ -2,6 +2,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 import pytest
@@ -9,6 +10,14 @@ import pytest
 sys.path.insert(0, str(Path(__file__).parent))
 import winenv  # noqa: E402
 import packages  # noqa: E402
+import gallery  # noqa: E402
+
+_SESSION_START = time.time()
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """Every run ends by writing build/e2e-output/gallery.html."""
+    gallery.write_gallery(winenv.BUILD / "e2e-output", _SESSION_START)
 
 
 @pytest.fixture(scope="session", autouse=True)
@@ -41,6 +50,12 @@ def _prefix(tmp_path, kind):
     yield prefix
     prefix.stop()
     shutil.rmtree(prefix.path, ignore_errors=True)
+
+
+@pytest.fixture
+def gui(prefix):
+    """The GUI driver bound to the test's prefix."""
+    return winenv.Gui(prefix)
 
 
 @pytest.fixture

@@ -1,8 +1,16 @@
 """The harness itself: a launcher run in a throwaway prefix reports its exit
-code and windows, and the silent-run guard catches a window."""
+code and windows, the silent-run guard catches a window, the GUI driver
+drives a dialog by keys alone and reads it back, and the gallery collects
+the screenshots."""
+import subprocess
+import time
+
 import pytest
 
+import gallery
 import winenv
+
+LKDIALOG = winenv.WIN / "tools" / "lkdialog.exe"
 
 
 def test_setup_exe_silent_run_ends_without_windows(prefix, package):
@@ -29,7 +37,6 @@ def test_prefix_registry_round_trip(prefix):
 
 def test_gui_driver_and_screenshot(prefix, output_dir):
     # A window shown by a child is found by its title and its screen captured.
-    import subprocess
     child = subprocess.Popen(["wine", str(winenv.LKCHILD), "/window:8000"], env=prefix.env,
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -43,3 +50,99 @@ def test_gui_driver_and_screenshot(prefix, output_dir):
     finally:
         child.kill()
         child.wait()
+
+
+@pytest.fixture
+def test_dialog(prefix, tmp_path):
+    """Starts the driver's test dialog; yields (process, result file)."""
+    def start(*args):
+        out = tmp_path / "dialog-result.txt"
+        proc = subprocess.Popen(["wine", str(LKDIALOG), "/out:" + winenv.to_windows(out), *args], env=prefix.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        started.append(proc)
+        return proc, out
+    started = []
+    yield start
+    for proc in started:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+def _by_id(controls):
+    return {c.id: c for c in controls if c.kind == "control" and c.id}
+
+
+def test_gui_driver_completes_a_dialog_with_keys_alone(gui, test_dialog, output_dir):
+    proc, result = test_dialog()
+    gui.wait("lkdialog test")
+    assert gui.focus("lkdialog test").id == 101, "the first tab stop, the name box, starts with the focus"
+    # Typed text, Tab, Space on a check box, an arrow inside a radio group,
+    # arrows in a list box, a mnemonic pressing a button, Shift+Tab back.
+    gui.keys("lkdialog test", "text:Ada Lovelace", "tab", "space", "tab", "down", "tab", "down", "down")
+    assert gui.focus("lkdialog test").id == 105
+    gui.keys("lkdialog test", "shift+tab")
+    assert gui.focus("lkdialog test").id == 104, "Shift+Tab goes back to the radio group"
+    gui.keys("lkdialog test", "alt+s", "alt+s")
+    controls = _by_id(gui.controls("lkdialog test"))
+    assert controls[101].text == "Ada Lovelace"
+    assert (controls[102].checked, controls[103].checked, controls[104].checked) == (1, 0, 1)
+    assert controls[1].enabled and controls[108].visible and controls[102].plain_text == "Remember me"
+    assert [(r.texts, r.selected) for r in gui.rows("lkdialog test", "#105")] == [
+        (["Red"], False), (["Green"], True), (["Blue"], False)]
+    rows = gui.rows("lkdialog test", "#106")
+    assert [(r.texts, r.data, r.selected) for r in rows] == [
+        (["First", "C:\\One"], 10, False), (["Second", "C:\\Two"], 11, False)]
+    assert gui.progress("lkdialog test", "#107") == (70, 0, 200)
+    # A mnemonic moves the focus to its button; the list view before it is
+    # reached with Shift+Tab and a row chosen with an arrow.
+    assert gui.focus("lkdialog test").id == 108
+    gui.keys("lkdialog test", "shift+tab", "down")
+    assert gui.focus("lkdialog test").id == 106
+    assert [r.selected for r in gui.rows("lkdialog test", "#106")] == [True, False]
+    winenv.screenshot(output_dir, "lkdialog-filled", "the test dialog filled in by keys alone")
+    # Enter presses the default button, which ends the dialog.
+    gui.keys("lkdialog test", "enter")
+    assert proc.wait(20) == 1
+    assert result.read_text(encoding="utf-8").splitlines() == [
+        "name=Ada Lovelace", "remember=1", "size=large", "colour=Green", "row=0", "progress=70"]
+    gui.wait_gone("lkdialog test", 5)
+
+
+def test_gui_driver_reads_geometry_font_and_mirroring(gui, test_dialog, output_dir):
+    proc, _ = test_dialog("/rtl")
+    window = gui.wait("lkdialog test")
+    assert window.mirrored
+    controls = _by_id(gui.controls("lkdialog test"))
+    ok, cancel = controls[1], controls[2]
+    # Mirrored: Cancel, the right-most button of the template, is on the left.
+    assert cancel.rect[0] < ok.rect[0]
+    assert window.rect[0] <= cancel.rect[0] and cancel.rect[2] <= window.rect[2]
+    assert (ok.rect[2] - ok.rect[0], ok.rect[3] - ok.rect[1]) == (cancel.rect[2] - cancel.rect[0],
+                                                                  cancel.rect[3] - cancel.rect[1])
+    assert (window.font, window.points) == ("Tahoma", 8) and window.weight < 700
+    assert (controls[101].font, controls[101].points) == ("Tahoma", 8)
+    winenv.screenshot(output_dir, "lkdialog-mirrored", "the test dialog with a right-to-left layout")
+    # Escape cancels, and waiting for the window to go sees it go.
+    gui.keys("lkdialog test", "escape")
+    gui.wait_gone("lkdialog test", 10)
+    assert proc.wait(20) == 2
+    assert not gui.exists("lkdialog test")
+
+
+def test_gallery_shows_every_screenshot_with_its_caption(tmp_path):
+    out = tmp_path / "e2e-output"
+    (out / "test_a").mkdir(parents=True)
+    (out / "test_b").mkdir()
+    (out / "test_a" / "old.png").write_bytes(b"png")
+    start = time.time()
+    (out / "test_a" / "page <1>.png").write_bytes(b"png")
+    (out / "test_a" / "page <1>.caption.txt").write_text("Arabic & mirrored", encoding="utf-8")
+    (out / "test_b" / "shot.png").write_bytes(b"png")
+    import os
+    os.utime(out / "test_a" / "old.png", (start - 100, start - 100))
+    page = gallery.write_gallery(out, start).read_text(encoding="utf-8")
+    assert page.count("<img ") == 3
+    assert "src='test_a/page &lt;1&gt;.png'" in page and "Arabic &amp; mirrored" in page
+    assert page.index("test_a") < page.index("test_b")
+    assert page.count("from an earlier run") == 1

@@ -10,6 +10,7 @@ import urllib.request
 import pytest
 
 import install_helpers as ih
+import nginx_server
 import packages
 import winenv
 
@@ -97,7 +98,23 @@ def deliver_web(prefix, pkg, tmp_path):
     return res, [r.replace("get: ", "", 1) for r in requests if r.startswith("get: ")]
 
 
-@pytest.mark.parametrize("deliver", [deliver_folder, deliver_packaged, deliver_web], ids=["folder", "packaged", "web"])
+def deliver_web_nginx(prefix, pkg, tmp_path):
+    # The same from Debian's nginx, each file reached through a 302.
+    stub = tmp_path / "stub"
+    stub.mkdir()
+    shutil.copy(pkg / "setup.exe", stub / "setup.exe")
+    with nginx_server.nginx(pkg, tmp_path / "nginx") as (port, requests):
+        res = prefix.run(stub / "setup.exe", f"/s -installfromweb:http://127.0.0.1:{port}/moved", silent=True)
+        log = requests()
+    moved = [status for _, status, uri in log if uri.startswith("/moved/")]
+    assert moved and set(moved) == {"302"}, log
+    connections = [connection for connection, _, _ in log]
+    assert len(set(connections)) < len(connections), "kept-alive connections serve several requests"
+    return res, [uri[len("/pkg/web/"):] for _, status, uri in log if uri.startswith("/pkg/web/")]
+
+
+@pytest.mark.parametrize("deliver", [deliver_folder, deliver_packaged, deliver_web, deliver_web_nginx],
+                         ids=["folder", "packaged", "web", "web-nginx"])
 def test_each_delivery_installs_and_returns_the_engine_result(prefix, engine_package, call_log, tmp_path, deliver):
     folder = "C:\\Larkspan\\Delivered"
     pkg = engine_package(pending_reboot=True, install_folder=folder)
@@ -117,7 +134,7 @@ def test_each_delivery_installs_and_returns_the_engine_result(prefix, engine_pac
 
     open_header = next(e for e in log if e[0] == "engine.7")
     command_line = next(e for e in log if e[0] == "commands.9")[1]
-    if deliver is deliver_web:
+    if deliver in (deliver_web, deliver_web_nginx):
         # The clone already is the launcher in the temporary folder, so the
         # launcher's own file is not fetched again (an existing copy stays).
         assert requests == ["setup.ini", "LKSetup.dll", "layout.bin", "data1.hdr", "data1.cab", "setup.inx"]

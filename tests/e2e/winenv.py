@@ -195,13 +195,19 @@ class WinePrefix:
         return self.wine("reg", "query", key, check=False).returncode == 0
 
 
-def screenshot(out_dir: Path, name: str) -> Path:
-    """A PNG of the whole X display."""
+def screenshot(out_dir: Path, name: str, caption: str = "") -> Path:
+    """A PNG of the whole X display; the gallery shows it with the test's
+    name, this name and the caption (kept beside it in NAME.caption.txt)."""
     out_dir.mkdir(parents=True, exist_ok=True)
     target = out_dir / f"{name}.png"
     xwd = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
                          check=True)
     subprocess.run(["convert", "xwd:-", str(target)], input=xwd.stdout, check=True)
+    caption_file = out_dir / f"{name}.caption.txt"
+    if caption:
+        caption_file.write_text(caption, encoding="utf-8")
+    elif caption_file.exists():
+        caption_file.unlink()
     return target
 
 
@@ -209,3 +215,143 @@ def gui(prefix: WinePrefix, *args, timeout=30) -> str:
     """Runs the GUI driver in the prefix and returns its output."""
     proc = prefix.wine(str(LKGUI), *args, timeout=timeout, check=False)
     return proc.stdout.decode("utf-8", "replace")
+
+
+@dataclass
+class Control:
+    """One window or control as the GUI driver reports it."""
+    kind: str
+    handle: str
+    pid: int
+    id: int
+    cls: str
+    text: str
+    rect: tuple  # screen left, top, right, bottom
+    enabled: bool
+    visible: bool
+    checked: int  # -1 when not a check box or radio button
+    style: int
+    exstyle: int
+    font: str
+    points: int
+    weight: int
+    focused: bool
+    parent: str
+    client: tuple  # width, height
+
+    @property
+    def mirrored(self) -> bool:
+        return bool(self.exstyle & 0x00400000)  # WS_EX_LAYOUTRTL
+
+    @property
+    def plain_text(self) -> str:
+        """The text without the '&' that marks a mnemonic."""
+        return self.text.replace("&&", "\0").replace("&", "").replace("\0", "&")
+
+    @classmethod
+    def parse(cls, line: str) -> "Control":
+        f = line.split("\t")
+        ints = lambda t: tuple(int(v) for v in t.split(","))
+        return cls(f[0], f[1], int(f[2]), int(f[3]), f[4], f[5], ints(f[6]), f[7] == "1", f[8] == "1", int(f[9]),
+                   int(f[10], 16), int(f[11], 16), f[12], int(f[13]), int(f[14]), f[15] == "1", f[16], ints(f[17]))
+
+
+@dataclass
+class Row:
+    index: int
+    selected: bool
+    data: int
+    texts: list
+
+
+class GuiError(AssertionError):
+    pass
+
+
+class Gui:
+    """The GUI driver bound to one prefix: drives windows with real keys and
+    reads their state back. WINDOW is part of a title, "@" for the
+    foreground window or a handle "0x..."; CONTROL is "#id" or its text."""
+
+    def __init__(self, prefix: WinePrefix):
+        self.prefix = prefix
+
+    def _run(self, *args, timeout=60):
+        proc = self.prefix.wine(str(LKGUI), *[str(a) for a in args], timeout=timeout, check=False)
+        return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
+
+    def _must(self, *args, timeout=60) -> str:
+        rc, out, err = self._run(*args, timeout=timeout)
+        if rc != 0:
+            raise GuiError(f"lkgui {' '.join(map(str, args))}: {err.strip() or rc}")
+        return out
+
+    # Waiting ------------------------------------------------------------
+    def wait(self, window: str, timeout: float = 20) -> Control:
+        out = self._must("wait", window, int(timeout * 1000), timeout=timeout + 30)
+        return Control.parse(out.splitlines()[0])
+
+    def wait_gone(self, window: str, timeout: float = 20):
+        self._must("waitgone", window, int(timeout * 1000), timeout=timeout + 30)
+
+    def wait_text(self, window: str, text: str, timeout: float = 20):
+        self._must("waittext", window, text, int(timeout * 1000), timeout=timeout + 30)
+
+    def wait_no_text(self, window: str, text: str, timeout: float = 20):
+        self._must("waitnotext", window, text, int(timeout * 1000), timeout=timeout + 30)
+
+    def exists(self, window: str) -> bool:
+        return self._run("wait", window, 0)[0] == 0
+
+    # Input ----------------------------------------------------------------
+    def keys(self, window: str, *words: str):
+        """Real key presses: "tab", "shift+tab", "down", "space", "enter",
+        "escape", "alt+n", "text:typed text"... WINDOW is brought to the
+        foreground first ("@" keeps the current one)."""
+        self._must("keys", window, *words)
+
+    def type(self, window: str, text: str):
+        self.keys(window, "text:" + text)
+
+    def click(self, window: str, control: str):
+        self._must("click", window, control)
+
+    def set_text(self, window: str, control: str, text: str):
+        self._must("settext", window, control, text)
+
+    def close(self, window: str):
+        self._must("close", window)
+
+    # State ------------------------------------------------------------------
+    def window(self, window: str) -> Control:
+        return self.controls(window)[0]
+
+    def controls(self, window: str) -> list:
+        """The window first, then every control inside it (all levels)."""
+        return [Control.parse(l) for l in self._must("list", window).splitlines() if l]
+
+    def windows(self) -> list:
+        """Every visible top-level window."""
+        return [Control.parse(l) for l in self._must("list").splitlines() if l.startswith("window\t")]
+
+    def control(self, window: str, control: str) -> Control:
+        return Control.parse(self._must("state", window, control).splitlines()[0])
+
+    def focus(self, window: str = "") -> Control:
+        args = ("focus", window) if window else ("focus",)
+        return Control.parse(self._must(*args).splitlines()[0])
+
+    def foreground(self) -> Control:
+        return Control.parse(self._must("foreground").splitlines()[0])
+
+    def rows(self, window: str, control: str) -> list:
+        rows = []
+        for line in self._must("rows", window, control).splitlines():
+            f = line.split("\t")
+            rows.append(Row(int(f[1]), f[2] == "1", int(f[3]), f[4:]))
+        return rows
+
+    def progress(self, window: str, control: str) -> tuple:
+        """(position, low, high) of a progress bar."""
+        f = self._must("progress", window, control).split()
+        return int(f[1]), int(f[2]), int(f[3])

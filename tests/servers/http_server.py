@@ -15,6 +15,7 @@ Routes (query parameters are optional):
       a body of <size> bytes whose 32-bit little-endian word j is j; honours
       "Range: bytes=N-" with 206 unless norange; each cut offset closes the
       connection once when the body reaches it; stall pauses before OFFSET.
+      The faults below apply too.
   /status/<code>        an empty answer with that status
   /auth?id=X&user=U&password=P   401 with a Basic challenge until the
       Authorization header carries that user (any user with any_user=1)
@@ -22,8 +23,20 @@ Routes (query parameters are optional):
   /file/<name>          a file of --files, with Range support
   /pkg/<id>/<name>      the same file, recorded for id as "get: <name>" (a
       package folder on the web, whose file names the client appends)
+  /fault/<id>/<name>?F  the faults F (below) for /pkg/<id>/<name> from now on
+      (no query: none); parameters of a request itself take precedence
   /log/<id>             the lines recorded for id ("range: ..." / "user: ...")
   /stats                "connections: N" (all connections so far)
+
+Faults of /data and /pkg answers (query parameters):
+  loop=1          302 to the very same URL, for ever
+  redirect=N      302 to the same URL with redirect=N-1; N=0 is the answer
+  headcut=N       only the first N bytes of the header block, then the
+                  connection closes; headcut_times=K for the first K
+                  requests of the id only
+  short=N         Content-Length N bytes short of the body, which is sent
+                  whole before the connection closes
+  drip=B:MS       the body in pieces of B bytes, one every MS milliseconds
 """
 import argparse
 import array
@@ -48,6 +61,8 @@ _cuts_done = {}     # id -> set of cut offsets already used
 _stalls_done = set()
 _connections = [0]
 _cache = {}
+_faults = {}        # (id, name) -> query parameters of /pkg faults
+_headcuts = {}      # id -> header cuts done
 
 
 def pattern(start, end):
@@ -105,7 +120,15 @@ class Handler(BaseHTTPRequestHandler):
                 self.serve_file(parts[1], query)
             elif parts[:1] == ["pkg"] and len(parts) == 3 and self.files_dir:
                 record(parts[1], "get: " + parts[2])
-                self.serve_file(parts[2], query)
+                with _lock:
+                    faults = dict(_faults.get((parts[1], parts[2]), {}))
+                faults.update(query)
+                faults["cut_key"] = parts[1] + "/" + parts[2]
+                self.serve_file(parts[2], faults)
+            elif parts[:1] == ["fault"] and len(parts) == 3:
+                with _lock:
+                    _faults[(parts[1], parts[2])] = query
+                self.send_simple(200, b"")
             elif parts[:1] == ["log"] and len(parts) == 2:
                 with _lock:
                     lines = list(_logs.get(parts[1], []))
@@ -141,23 +164,88 @@ class Handler(BaseHTTPRequestHandler):
         start = int(first)
         return (416, None) if start >= size else (206, start)
 
-    def send_body_headers(self, status, start, size):
+    def send_body_headers(self, status, start, size, query):
+        """The answer's headers, Content-Length last; False when a header
+        cut closed the connection."""
+        length = size - start - int(query.get("short", 0))
         self.send_response(status)
-        self.send_header("Content-Length", str(size - start))
         self.send_header("Last-Modified", LAST_MODIFIED)
         self.send_header("Accept-Ranges", "bytes")
         if status == 206:
             self.send_header("Content-Range", f"bytes {start}-{size - 1}/{size}")
-        self.end_headers()
+        self.send_header("Content-Length", str(max(length, 0)))
+        if "short" in query:
+            self.send_header("Connection", "close")
+        return self.end_headers_or_cut(query)
+
+    def end_headers_or_cut(self, query):
+        if "headcut" not in query or not self.take_headcut(query):
+            self.end_headers()
+            return True
+        self._headers_buffer.append(b"\r\n")
+        block = b"".join(self._headers_buffer)[:int(query["headcut"])]
+        self._headers_buffer = []
+        self.wfile.write(block)
+        self.wfile.flush()
+        self.close_connection = True
+        self.connection.shutdown(socket.SHUT_RDWR)
+        return False
+
+    @staticmethod
+    def take_headcut(query):
+        times = query.get("headcut_times")
+        if times is None:
+            return True
+        key = query.get("cut_key", query.get("id"))
+        with _lock:
+            done = _headcuts.get(key, 0)
+            _headcuts[key] = done + 1
+        return done < int(times)
+
+    def redirected(self, query):
+        """Answers a loop or redirect fault with a 302; True when it did."""
+        url = urllib.parse.urlsplit(self.path)
+        if query.get("loop"):
+            location = self.path
+        elif int(query.get("redirect", 0)) > 0:
+            params = dict(urllib.parse.parse_qsl(url.query))
+            params["redirect"] = str(int(query["redirect"]) - 1)
+            location = url.path + "?" + urllib.parse.urlencode(params)
+        else:
+            return False
+        self.send_simple(302, b"", [("Location", location)])
+        return True
+
+    def write_body(self, data, query):
+        """Writes data, paced when the answer drips."""
+        if "drip" not in query:
+            self.wfile.write(data)
+            return
+        piece, ms = (int(v) for v in query["drip"].split(":"))
+        for at in range(0, len(data), piece):
+            self.wfile.write(data[at:at + piece])
+            self.wfile.flush()
+            time.sleep(ms / 1000.0)
+
+    def finish_short(self, query):
+        # The surplus of a short Content-Length must not be read as the next
+        # answer on a kept connection.
+        if "short" in query:
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
 
     def serve_data(self, size, query):
         test_id = query.get("id")
         record(test_id, "range: " + self.headers.get("Range", "-"))
+        if self.redirected(query):
+            return
         status, start = self.requested_start(size, not query.get("norange"))
         if status == 416:
             self.send_simple(416, b"", [("Content-Range", f"bytes */{size}")])
             return
-        self.send_body_headers(status, start, size)
+        if not self.send_body_headers(status, start, size, query):
+            return
         end = size
         cuts = sorted(int(c) for c in query.get("cut", "").split(",") if c)
         with _lock:
@@ -183,9 +271,10 @@ class Handler(BaseHTTPRequestHandler):
             limit = min(end, stall) if stall is not None and pos < stall else end
             piece_end = min(limit, pos + CHUNK)
             data = body[pos:piece_end] if body is not None else pattern(pos, piece_end)
-            self.wfile.write(data)
+            self.write_body(data, query)
             pos = piece_end
-        if end < size:
+        self.finish_short(query)
+        if end < size and "short" not in query:
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
@@ -211,18 +300,22 @@ class Handler(BaseHTTPRequestHandler):
             return
         size = os.path.getsize(path)
         record(query.get("id"), "range: " + self.headers.get("Range", "-"))
+        if self.redirected(query):
+            return
         status, start = self.requested_start(size, True)
         if status == 416:
             self.send_simple(416, b"", [("Content-Range", f"bytes */{size}")])
             return
-        self.send_body_headers(status, start, size)
+        if not self.send_body_headers(status, start, size, query):
+            return
         with open(path, "rb") as f:
             f.seek(start)
             while True:
                 data = f.read(1024 * 1024)
                 if not data:
                     break
-                self.wfile.write(data)
+                self.write_body(data, query)
+        self.finish_short(query)
 
 
 class Server(ThreadingHTTPServer):

@@ -1,56 +1,61 @@
-// Downloads one URL to a file through lk::http_file, the way the launcher
-// reads a URL source, and prints the bytes and the milliseconds it took.
-//   lkfetch.exe <url> <output file> [buffer bytes]
+// Downloads one URL to a file the way the launcher copies a first-disk file
+// from the web (lk::copy_file in 32 KB blocks through lk::file and
+// lk::http_file), and prints the bytes, the milliseconds it took and the
+// longest wait between two progress reports.
+//   lkfetch.exe <url> <output file> [block bytes, 32768 by default]
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
-#include <vector>
 
+#include "foundation/file_copy.h"
+#include "foundation/os_error.h"
+#include "transfer/file.h"
 #include "transfer/http_file.h"
+
+namespace {
+
+struct progress_gaps {
+  DWORD last = 0, longest = 0, reports = 0;
+};
+
+int on_copy(void* context, int code, const wchar_t*, std::uint32_t, std::uint32_t) {
+  auto* gaps = static_cast<progress_gaps*>(context);
+  DWORD now = GetTickCount();
+  if (code == lk::copy_target_created) gaps->last = now;
+  if (code == lk::copy_progress) {
+    if (now - gaps->last > gaps->longest) gaps->longest = now - gaps->last;
+    gaps->last = now;
+    ++gaps->reports;
+  }
+  return lk::copy_continue;
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: lkfetch <url> <output file> [buffer bytes]\n");
+    std::fprintf(stderr, "usage: lkfetch <url> <output file>\n");
     return 2;
   }
-  DWORD chunk = argc > 3 ? DWORD(_wtoi(argv[3])) : 1024 * 1024;
-  if (chunk == 0) chunk = 1024 * 1024;
   lk::http_file::set_dialogs_allowed(false);
-  HANDLE out = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "cannot create the output file: %lu\n", GetLastError());
-    return 1;
-  }
+  lk::file linked;  // the file class installs the URL opener of the copy
+  progress_gaps gaps;
+  lk::set_copy_callback(&on_copy, &gaps);
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
-  lk::http_file http(L"rido::file", 30000, 0, nullptr, nullptr, 0);
-  if (!http.set_url(argv[1], nullptr, 0x80400100)) {
-    std::fprintf(stderr, "bad URL: %lu\n", GetLastError());
+  unsigned block = argc > 3 ? unsigned(_wtoi(argv[3])) : 0x8000;
+  bool ok = lk::copy_file(argv[1], argv[2], block ? block : 0x8000, false);
+  QueryPerformanceCounter(&end);
+  if (!ok) {
+    std::fprintf(stderr, "download failed: 0x%08lx\n", (unsigned long)lk::last_os_error);
     return 1;
   }
-  std::vector<char> buffer(chunk);
-  unsigned long long total = 0;
-  for (;;) {
-    DWORD got = 0;
-    bool ok = http.read_with_retries(buffer.data(), chunk, got);
-    DWORD error = GetLastError();
-    DWORD written = 0;
-    if (got && (!WriteFile(out, buffer.data(), got, &written, nullptr) || written != got)) {
-      std::fprintf(stderr, "write failed: %lu\n", GetLastError());
-      return 1;
-    }
-    total += got;
-    if (!ok) {
-      std::fprintf(stderr, "download failed after %llu bytes: 0x%08lx\n", total, error);
-      return 1;
-    }
-    if (got < chunk) break;
-  }
-  CloseHandle(out);
-  QueryPerformanceCounter(&end);
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  GetFileAttributesExW(argv[2], GetFileExInfoStandard, &data);
   double ms = double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
-  std::printf("%llu bytes in %.0f ms\n", total, ms);
+  std::printf("%lu bytes in %.0f ms, %lu progress reports, longest gap %lu ms\n", data.nFileSizeLow, ms,
+              gaps.reports, gaps.longest);
   return 0;
 }

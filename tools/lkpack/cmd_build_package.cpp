@@ -13,6 +13,7 @@
 
 #include "tools/lkpack/command.h"
 #include "tools/lkpack/payload_writer.h"
+#include "tools/lkpack/skin_builder.h"
 
 namespace lkpack {
 namespace {
@@ -25,7 +26,9 @@ const char usage[] =
     "      Version, InstallFolder, optional SupportSize; [Files] INSTALLED\\PATH=SOURCE relative to\n"
     "      DESCRIPTION; an optional [Test] section is copied into the header as it is), setup.ini and\n"
     "      the string files 0x????.ini. Writes data1.hdr, data1.cab (gcab must be on the PATH),\n"
-    "      layout.bin and setup.inx. --set overrides or adds one value of package.ini.";
+    "      layout.bin and setup.inx. --set overrides or adds one value of package.ini. [Package] Skin\n"
+    "      names a skin folder (relative to DESCRIPTION), built into the skin package that setup.ini's\n"
+    "      [Startup] Skin names.";
 
 // An INI file as ordered sections of ordered key/value pairs.
 struct ini_section {
@@ -182,6 +185,19 @@ bool write_layout(const fs::path& output, const std::vector<file_entry>& files) 
   return bool(layout) && bool(inx);
 }
 
+// The skin folder of package.ini, packed under the name setup.ini gives it.
+bool add_skin(std::vector<ini_section>& ini, const fs::path& description, const fs::path& output) {
+  std::vector<ini_section> setup;
+  read_ini(description / "setup.ini", &setup);
+  const std::string name = value(setup, "Startup", "Skin");
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) {
+    std::fprintf(stderr, "lkpack build-package: [Package] Skin needs a file name in setup.ini's [Startup] Skin\n");
+    return false;
+  }
+  return build_skin_package(description / fs::u8path(value(ini, "Package", "Skin")), output / fs::u8path(name),
+                            "lkpack build-package");
+}
+
 int run(const std::vector<std::string>& args) {
   if (args.size() < 2) {
     std::fprintf(stderr, "usage: lkpack build-package %s\n", usage);
@@ -248,6 +264,7 @@ int run(const std::vector<std::string>& args) {
     bool picture = same_name(name, "setup.bmp") || same_name(name, "setup.gif");
     if (ok && (string_file || picture)) ok = copy_into(entry.path(), output);
   }
+  if (ok && !value(ini, "Package", "Skin").empty()) ok = add_skin(ini, description, output);
   if (ok && !engine.empty()) ok = copy_into(engine, output);
   if (ok && !launcher.empty()) ok = copy_into(launcher, output);
   if (!ok) return 1;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "tests/unit/foundation/bad_names.h"
 #include "tests/unit/foundation/inifile_dump.h"
 #include "tests/unit/foundation/scripted_url_opener.h"
 #include "tests/unit/foundation/test_text.h"
@@ -280,6 +281,23 @@ TEST_F(IniFileIoTest, OneCallReaders) {
   EXPECT_EQ(u8(read_ini_string(path(L"missing.ini"), L"Data", L"Title", L"d")), "d");
   write(name, "[Data]\r\nTitle=Setup\r\n[Broken\r\n");
   EXPECT_EQ(u8(read_ini_string(name, L"Data", L"Title", L"d")), "d");
+}
+
+TEST_F(IniFileIoTest, BadNamesNeitherLoadNorSave) {
+  sysinfo_test::temp_dir dir;
+  for (const bad_name& b : bad_names(dir)) {
+    inifilex ini;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = ini.load(b.path, L"=", false)) << b.what;
+    EXPECT_FALSE(ok) << b.what;
+    EXPECT_EQ(ini.size(), 0u) << b.what;
+    ini.set_string(L"S", L"k", L"v");
+    EXPECT_NO_THROW(ok = ini.save_as(b.path, 0, 0, false)) << b.what;
+    EXPECT_FALSE(ok) << b.what;
+  }
+  DWORD attributes = GetFileAttributesW(dir.file(L"folder.exe").c_str());
+  EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      << "the folder is still a folder";
 }
 
 }  // namespace

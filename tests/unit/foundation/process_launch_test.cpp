@@ -6,6 +6,7 @@
 
 #include "foundation/os_error.h"
 #include "foundation/process_tree.h"
+#include "tests/unit/foundation/bad_names.h"
 #include "tests/unit/foundation/sysinfo_support.h"
 #include "tests/unit/foundation/test_text.h"
 
@@ -170,6 +171,27 @@ TEST(ProcessTreeTest, BothListingsKnowAChildAndItsParent) {
   EXPECT_LT(rounds, 100) << "the search must end";
   TerminateProcess(pi.hProcess, 0);
   CloseHandle(pi.hProcess);
+}
+
+TEST(ProcessLaunchTest, BadNamesAreNotStartedAndSayWhy) {
+  temp_dir dir;
+  for (const bad_name& b : bad_names(dir)) {
+    lk::last_os_error = 0;
+    int result = -100;
+    EXPECT_NO_THROW(result = lk::launch_process(b.path, L"/x", stringx(), lk::launch_wait, 5000, SW_HIDE, 0, stringx()))
+        << b.what;
+    EXPECT_EQ(result, lk::launch_not_started) << b.what;
+    EXPECT_NE(lk::last_os_error, 0) << b.what;
+
+    // The shell would open a folder in a window of its own: that is its answer, not a failure.
+    if (b.path.ends_with(L"folder.exe")) continue;
+    lk::last_os_error = 0;
+    EXPECT_NO_THROW(result = lk::launch_process(b.path, stringx(), stringx(), lk::launch_through_shell, 5000, SW_HIDE,
+                                                SEE_MASK_FLAG_NO_UI, L"open"))
+        << b.what;
+    EXPECT_EQ(result, lk::launch_not_started) << b.what;
+    EXPECT_NE(lk::last_os_error, 0) << b.what;
+  }
 }
 
 }  // namespace

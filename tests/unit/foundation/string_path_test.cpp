@@ -37,7 +37,9 @@ TEST(StringPathTest, RootsAndJoins) {
 
   const struct { const wchar_t* base; const wchar_t* comp; const wchar_t* out; } joins[] = {
       {L"C:\\a", L"b", L"C:\\a\\b"}, {L"C:\\a\\", L"\\b", L"C:\\a\\b"}, {L"http://h/", L"/x", L"http://h/x"},
-      {L"", L"b", L"b"}, {L"C:\\a", L"\\b", L"C:\\a\\b"},
+      {L"", L"b", L"b"}, {L"C:\\a", L"\\b", L"C:\\a\\b"}, {L"C:\\a\\", L"b.dll", L"C:\\a\\b.dll"},
+      // An empty component leaves the path as it is.
+      {L"C:\\a", L"", L"C:\\a"}, {L"C:\\a\\", L"", L"C:\\a\\"}, {L"", L"", L""},
   };
   for (const auto& j : joins) EXPECT_EQ(stringx(j.base).append_path(j.comp), j.out) << u8(j.base) << " + " << u8(j.comp);
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ui_language.h"
+#include "tests/unit/foundation/bad_names.h"
 #include "tests/unit/foundation/sysinfo_support.h"
 #include "tests/unit/foundation/test_text.h"
 
 namespace {
 
+using sysinfo_test::temp_dir;
 using sysinfo_test::tools_dir;
 
 // lkprobe.exe carries 7.1.0.42 and two translations; only the second holds
@@ -94,6 +96,18 @@ TEST(UiLanguageTest, KernelAnswerAndRegistryFallback) {
   if (!had_locale && RegOpenKeyExW(HKEY_USERS, international, 0, KEY_SET_VALUE, &intl) == ERROR_SUCCESS) {
     RegDeleteValueW(intl, L"Locale");
     RegCloseKey(intl);
+  }
+}
+
+TEST(VersionInfoTest, BadNamesLoadNothing) {
+  temp_dir dir;
+  for (const bad_name& b : bad_names(dir)) {
+    lk::version_info v;
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = v.load(b.path)) << b.what;
+    EXPECT_FALSE(loaded) << b.what;
+    EXPECT_EQ(v.query_string(L"FileDescription"), nullptr) << b.what;
+    EXPECT_EQ(u8(lk::internal_version(b.path)), "") << b.what;
   }
 }
 

@@ -53,9 +53,9 @@ class scoped_env {
 struct hosted_engine {
   explicit hosted_engine(const engine_package& p, const stringx& temp_for_support = stringx())
       : tmp(L"TMP", temp_for_support.empty() ? p.folder() + L"usertemp\\" : temp_for_support),
-        temp(L"TEMP", temp_for_support.empty() ? p.folder() + L"usertemp\\" : temp_for_support) {
+        temp(L"TEMP", temp_for_support.empty() ? p.folder() + L"usertemp\\" : temp_for_support),
+        module(p.module()) {
     lk::create_directory_tree(p.folder() + L"usertemp");
-    module = p.module();
     settings.source_folder = p.folder();
     settings.source_folder.remove_backslash();
     settings.temp_folder = p.temp();
@@ -69,7 +69,7 @@ struct hosted_engine {
   CSetupSettings settings;
   error_record errors;
   std::int32_t result_code = 0;
-  HMODULE module = nullptr;
+  HMODULE module;  // loaded before the host is made, as CSetup does
   stringx error_text;
   engine_credentials credentials;
   HWND init_window = nullptr;

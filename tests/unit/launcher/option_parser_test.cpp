@@ -24,6 +24,20 @@ TEST(OptionParserTest, OnlyBlanksOutsideQuotesSeparate) {
   for (const auto& c : cases) EXPECT_EQ(joined(option_parser::tokenize(c.line)), c.words) << u8(c.line);
 }
 
+TEST(OptionParserTest, ProgramNameIsSkippedWithTheBlanksAfterIt) {
+  const struct { const wchar_t* line; const wchar_t* options; } cases[] = {
+      {L"setup.exe /s /v\"x y\"", L"/s /v\"x y\""},
+      {L"\"C:\\Program Files\\setup.exe\" \t -l0x0407", L"-l0x0407"},
+      {L"C:\\a\"b c\"d.exe /s", L"/s"},
+      {L"\"C:\\unclosed quote /s", L""},
+      {L"setup.exe", L""},
+      {L"setup.exe   ", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stringx(skip_program_name(c.line)), stringx(c.options)) << u8(c.line);
+  EXPECT_EQ(stringx(skip_program_name(nullptr)), stringx(L""));
+}
+
 TEST(OptionParserTest, FirstMatchWinsAndConsumes) {
   option_parser p(L"/media_path:A -MEDIA_PATH:B /sx -s tail");
   stringx v;

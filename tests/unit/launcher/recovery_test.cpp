@@ -32,6 +32,22 @@ TEST(RecoveryTest, FirstErrorStaysAndEachScopeSetsItsResult) {
   EXPECT_EQ(destroyed, 1) << "objects between the failure and the scope are destroyed";
 }
 
+TEST(RecoveryTest, FailNeverReturnsAndKeepsTheFirstError) {
+  error_record errors;
+  std::int32_t result_code = 0;
+  EXPECT_EQ(run_recovery_scope(result_code, result::relaunch, [&] { errors.fail(failure::disk_space, 7); }),
+            failure::disk_space);
+  EXPECT_EQ(result_code, result::relaunch);
+  EXPECT_EQ(run_recovery_scope(result_code, 0, [&] { errors.fail(0, 9); }), failure::unexpected)
+      << "a 0 still fails";
+  EXPECT_EQ(errors.first_error_code, failure::disk_space);
+  EXPECT_EQ(errors.first_error_line, 7);
+  error_record fresh;
+  run_recovery_scope(result_code, 0, [&] { fresh.fail(0, 11); });
+  EXPECT_EQ(fresh.first_error_code, failure::unexpected);
+  EXPECT_EQ(fresh.first_error_line, 11);
+}
+
 TEST(RecoveryTest, PositiveCodesUnwindToo) {
   error_record errors;
   std::int32_t result_code = 0;

@@ -118,12 +118,4 @@ TEST(ConditionRules, FileOutcomes) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(row.expected[i], row.rule(codes[i], v1, v2)) << row.what << ", comparison " << codes[i];
 }
 
-TEST(ConditionRules, JoinOnce) {
-  EXPECT_EQ(L"C:\\a\\b.dll", prq::join_once(L"C:\\a", L"b.dll"));
-  EXPECT_EQ(L"C:\\a\\b.dll", prq::join_once(L"C:\\a\\", L"b.dll"));
-  EXPECT_EQ(L"C:\\a\\b.dll", prq::join_once(L"C:\\a\\", L"\\b.dll"));
-  EXPECT_EQ(L"b.dll", prq::join_once(L"", L"b.dll"));
-  EXPECT_EQ(L"C:\\a", prq::join_once(L"C:\\a", L""));
-}
-
 }  // namespace

@@ -1,17 +1,24 @@
 // lk::http_file against the loopback test server through Wine's own WinINet:
 // whole bodies, resumes after cut connections, Range handling, seeking,
-// sizes and dates, HTTP and scheme errors, time-outs and untrusted TLS.
+// sizes and dates, redirects, answers cut inside their headers, HTTP and
+// scheme errors, time-outs, slow links and untrusted TLS.
 #include "transfer/http_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "foundation/file_copy.h"
+#include "foundation/os_error.h"
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/transfer/http_test_server.h"
+#include "transfer/file.h"
+#include "transfer/http_rules.h"
+#include "transfer/http_stream.h"
 
 using lk_test::first_mismatch;
 using lk_test::server_log;
@@ -20,7 +27,7 @@ using lk_test::unique_id;
 
 namespace {
 
-const DWORD kFileFlags = 0x80400100;  // reload, keep connection, no cache
+const DWORD kFileFlags = lk::http_request_flags;
 
 class HttpFile : public ::testing::Test {
  protected:
@@ -49,7 +56,7 @@ class HttpFile : public ::testing::Test {
         if (error) *error = last;
         return false;
       }
-      if (got < chunk) return true;
+      if (got == 0) return true;
     }
   }
 };
@@ -210,6 +217,133 @@ TEST_F(HttpFile, StalledBodyTimesOutAndResumes) {
   EXPECT_EQ(server_log(id), (std::vector<std::string>{"range: -", "range: bytes=45000-"}));
 }
 
+TEST_F(HttpFile, TimeOutResumesAtTheFirstByteNotYetReceived) {
+  // The stall falls inside what would be one piece: the bytes before it
+  // count, so the retry asks for the rest only.
+  stringx id = unique_id("stallpiece");
+  auto http = open(server_url((L"/data/20000?stall=1000&stall_ms=1500&stall_once=1&id=" + id).c_str()), 400);
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 64 * 1024)) << GetLastError();
+  ASSERT_EQ(data.size(), 20000u);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+  EXPECT_EQ(server_log(id), (std::vector<std::string>{"range: -", "range: bytes=1000-"}));
+}
+
+TEST_F(HttpFile, SlowButLiveLinkIsReadWithoutTimingOut) {
+  // 200 bytes every 100 ms: never 1500 bytes within the 400 ms time-out.
+  stringx id = unique_id("drip");
+  auto http = open(server_url((L"/data/3000?drip=200:100&id=" + id).c_str()), 400);
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 64 * 1024)) << GetLastError();
+  ASSERT_EQ(data.size(), 3000u);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+  EXPECT_EQ(server_log(id), std::vector<std::string>{"range: -"});
+}
+
+TEST_F(HttpFile, RedirectsAreFollowedWithABound) {
+  stringx id = unique_id("redirect");
+  auto http = open(server_url((L"/data/300000?redirect=3&cut=100000&id=" + id).c_str()));
+  std::vector<char> data;
+  ASSERT_TRUE(read_all(*http, data, 64 * 1024)) << GetLastError();
+  ASSERT_EQ(data.size(), 300000u);
+  EXPECT_EQ(first_mismatch(data, 0), -1);
+  // The resume after the cut goes through the redirects again, asking for
+  // the missing bytes all the way.
+  std::vector<std::string> expected(4, "range: -");
+  expected.insert(expected.end(), 4, "range: bytes=100000-");
+  EXPECT_EQ(server_log(id), expected);
+
+  stringx loop = unique_id("loop");
+  http = open(server_url((L"/data/1000?loop=1&id=" + loop).c_str()));
+  char buffer[100];
+  DWORD got = 7;
+  EXPECT_FALSE(http->read_with_retries(buffer, sizeof buffer, got));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_HTTP_REDIRECT_FAILED));
+  EXPECT_EQ(got, 0u);
+  // Each of the six sends gives up after the bound.
+  EXPECT_EQ(server_log(loop).size(), 6 * (lk::http_rules::max_redirects + 1));
+}
+
+TEST_F(HttpFile, AnswerCutInsideItsHeadersIsALostConnection) {
+  // Cuts inside the status line, right after it, among the headers, and
+  // after the whole header block (where only the body is missing).
+  for (int cut : {5, 17, 60, 1000}) {
+    stringx id = unique_id("headcut");
+    stringx path = stringx::formatted(L"/data/5000?headcut=%d&headcut_times=1&id=%s", cut, id.c_str());
+    auto http = open(server_url(path.c_str()));
+    std::vector<char> data;
+    EXPECT_TRUE(read_all(*http, data, 64 * 1024)) << cut << ": " << GetLastError();
+    EXPECT_EQ(data.size(), 5000u) << cut;
+    EXPECT_EQ(first_mismatch(data, 0), -1) << cut;
+    EXPECT_EQ(server_log(id).size(), 2u) << cut << ": the cut answer was retried once";
+
+    // Cut every time: a failure, never an empty file.
+    http = open(server_url(stringx::formatted(L"/data/5000?headcut=%d", cut).c_str()));
+    data.clear();
+    DWORD error = 0;
+    EXPECT_FALSE(read_all(*http, data, 64 * 1024, &error)) << cut;
+    EXPECT_NE(error, 0u) << cut;
+    EXPECT_TRUE(data.empty()) << cut;
+  }
+}
+
+TEST_F(HttpFile, CopyOfASlowUrlReportsProgressAndStopsWhenCancelled) {
+  // The launcher's copy in 32 KB blocks from a link that brings 300 bytes
+  // every 100 ms: progress keeps coming before a block is full, and a
+  // cancel at the first report ends the copy long before the body does.
+  struct recorder {
+    int reports = 0;
+    bool cancel = false;
+    static int callback(void* context, int code, const wchar_t*, std::uint32_t, std::uint32_t) {
+      auto* self = static_cast<recorder*>(context);
+      if (code != lk::copy_progress) return lk::copy_continue;
+      ++self->reports;
+      return self->cancel ? lk::copy_stop : lk::copy_continue;
+    }
+  };
+  lk::file linked;  // the file class serves the copy's URLs
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  stringx target = stringx(folder) + L"lk-slow-copy.bin";
+  for (bool cancel : {false, true}) {
+    recorder r;
+    r.cancel = cancel;
+    lk::set_copy_callback(&recorder::callback, &r);
+    bool ok = lk::copy_file(server_url(L"/data/6000?drip=300:100"), target, 0x8000, false);
+    lk::set_copy_callback(nullptr, nullptr);
+    WIN32_FILE_ATTRIBUTE_DATA a = {};
+    GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &a);
+    if (!cancel) {
+      EXPECT_TRUE(ok) << lk::last_os_error;
+      EXPECT_EQ(a.nFileSizeLow, 6000u);
+      EXPECT_GE(r.reports, 3) << "progress only when a block was full";
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(lk::last_os_error, ERROR_CANCELLED);
+      EXPECT_EQ(r.reports, 1);
+      EXPECT_LT(a.nFileSizeLow, 6000u);
+    }
+  }
+  DeleteFileW(target.c_str());
+}
+
+TEST_F(HttpFile, FileSourcesLeaveNothingInTheInternetCache) {
+  stringx url = server_url((L"/data/50000?id=" + unique_id("cache")).c_str());
+  {
+    lk::file f;
+    ASSERT_EQ(f.open(url), 0u);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(f.read_all_bytes(bytes), 50000u);
+  }
+  typedef BOOL(WINAPI * entry_info_fn)(const wchar_t*, INTERNET_CACHE_ENTRY_INFOW*, DWORD*);
+  auto entry_info = reinterpret_cast<entry_info_fn>(
+      GetProcAddress(GetModuleHandleW(L"wininet.dll"), "GetUrlCacheEntryInfoW"));
+  ASSERT_NE(entry_info, nullptr);
+  DWORD size = 0;
+  EXPECT_FALSE(entry_info(url.c_str(), nullptr, &size));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << "the download has a copy in the cache";
+}
+
 TEST_F(HttpFile, BodyThatNeverComesFailsWithTheTimeout) {
   auto http = open(server_url(L"/data/100000?stall=3000&stall_ms=1000"), 200);
   std::vector<char> data;
@@ -247,6 +381,29 @@ TEST_F(HttpFile, SessionIsSharedUnderWininetOne) {
   std::vector<char> data;
   ASSERT_TRUE(read_all(*b, data, 100));
   EXPECT_EQ(data.size(), 10u);
+}
+
+// Without dialogs a failing answer is sent again up to the retry limit (six
+// sends in all) and then fails with its status; every resend still asks for
+// the first byte not yet received.
+TEST(HttpFileRetries, WithoutDialogsAFailingAnswerIsSentSixTimesThenFails) {
+  lk::http_file::set_dialogs_allowed(false);
+  ASSERT_NE(lk_test::server_port(L"LK_TEST_HTTP_PORT_FILE"), 0);
+  // A range past the end of a 1000-byte body: the server records every
+  // request for the id and answers each with 416.
+  stringx id = unique_id("silentretry");
+  auto http = std::make_unique<lk::http_file>(L"rido::file", 10000, 0, nullptr, nullptr, 0);
+  ASSERT_TRUE(http->is_open());
+  ASSERT_TRUE(http->set_url(server_url((L"/data/1000?id=" + id).c_str()).c_str(), nullptr, 0x80400100));
+  ASSERT_EQ(http->seek(2000, 0), 2000);
+
+  char buffer[100];
+  DWORD got = 7;
+  EXPECT_FALSE(http->read_with_retries(buffer, sizeof buffer, got));
+  EXPECT_EQ(GetLastError(), DWORD(0x8004D3C0 + 416));
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(server_log(id), std::vector<std::string>(6, "range: bytes=2000-"))
+      << "the first send and the five retries of the limit, no dialog in between";
 }
 
 }  // namespace

@@ -64,13 +64,38 @@ TEST(HttpRules, TransferRate) {
   EXPECT_LT(big, 101000000u);
 }
 
-TEST(HttpRules, PieceSize) {
-  EXPECT_EQ(read_piece_size(0, 0, 0, 100000), 1500u);
-  EXPECT_EQ(read_piece_size(10000, 5000, 100, 100000), 1500u);  // not more than 10 s yet
-  EXPECT_EQ(read_piece_size(10001, 5000, 100, 100000), 1500u);  // 15 x 100 bytes per second
-  EXPECT_EQ(read_piece_size(20000, 5000, 2000, 100000), 30000u);
-  EXPECT_EQ(read_piece_size(20000, 5000, 0, 100000), 1u);
-  EXPECT_EQ(read_piece_size(20000, 0, 2000, 100000), 1500u);  // no bytes in the window
-  EXPECT_EQ(read_piece_size(0, 0, 0, 700), 700u);
-  EXPECT_EQ(read_piece_size(20000, 5000, 0xFFFFFFFFu, 5000000), 5000000u);
+TEST(HttpRules, PieceGrowsWithTheMeasuredRateWithinItsBounds) {
+  struct Case {
+    std::uint32_t previous, rate, wanted, expected;
+  } cases[] = {
+      {0, 0, 100000, first_piece},                   // nothing measured yet
+      {1500, 400, 100000, first_piece},              // a slow link keeps the smallest piece
+      {1500, 100000000, 100000, 3000},               // a fast one doubles it per read
+      {100000, 100000000, 1000000, 200000},
+      {200000, 100000000, 1000000, max_piece},       // up to the cap
+      {max_piece, 200000, 1000000, 50000},           // a quarter second at 200 KB/s
+      {max_piece, 0xFFFFFFFFu, 0xFFFFFFFFu, max_piece},
+      {1500, 100000000, 700, 700},                   // never more than wanted
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(read_piece_size(c.previous, c.rate, c.wanted), c.expected)
+        << c.previous << " at " << c.rate << " B/s, wanted " << c.wanted;
+}
+
+TEST(HttpRules, RedirectsStayOnTheWeb) {
+  struct Case {
+    const wchar_t* from;
+    const wchar_t* to;
+    std::uint32_t expected;
+  } cases[] = {
+      {L"http://a/x", L"http://b/y", 0},
+      {L"http://a/x", L"HTTPS://b/y", 0},  // an upgrade to a secure server
+      {L"https://a/x", L"https://a/y", 0},
+      {L"https://a/x", L"http://a/y", 12040},  // a secure source is not given up
+      {L"http://a/x", L"ftp://a/y", 12156},
+      {L"http://a/x", L"file:///C:/y", 12156},
+      {L"http://a/x", L"", 12156},  // a target that could not be made absolute
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(redirect_refusal(c.from, c.to), c.expected) << u8(c.from) << " -> " << u8(c.to);
 }

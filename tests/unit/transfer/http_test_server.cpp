@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "transfer/http_file.h"
+#include "transfer/http_stream.h"
 
 namespace lk_test {
 
@@ -38,7 +39,7 @@ long long first_mismatch(const std::vector<char>& data, std::uint64_t offset) {
 
 std::string fetch(const stringx& url) {
   lk::http_file http(L"lk-test", 10000, 0, nullptr, nullptr, 0);
-  if (!http.set_url(url.c_str(), nullptr, 0x80400100)) return std::string();
+  if (!http.set_url(url.c_str(), nullptr, lk::http_request_flags)) return std::string();
   std::string body;
   char buffer[4096];
   DWORD got = 0;

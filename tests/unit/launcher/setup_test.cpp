@@ -1,6 +1,6 @@
-// The initialization progress of a run: the position only moves forward,
-// whatever order the stages report in, and the engine's own progress starts
-// from the position the stages reached.
+// CSetup: the initialization progress of a run only moves forward, whatever
+// order the stages report in, and the engine's own progress starts from the
+// position the stages reached.
 #include "launcher/setup.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(SetupProgressGaps, ThePositionNeverMovesBackwards) {
+TEST(SetupProgressTest, ThePositionNeverMovesBackwards) {
   lk::cleanup_list cleanup;
   CSetup setup(cleanup);
   EXPECT_EQ(setup.progress_position(), 0);

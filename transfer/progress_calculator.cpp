@@ -1,0 +1,92 @@
+// ProgressCalculator's arithmetic and texts. Integer arithmetic only, 64 bits
+// wide wherever a byte count is multiplied, so no count can overflow.
+#include "transfer/progress_calculator.h"
+
+#include <limits>
+
+namespace lk {
+namespace {
+
+std::uint32_t clamp32(std::uint64_t v) {
+  return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                       : std::uint32_t(v);
+}
+
+stringx decimal(std::uint64_t v) { return stringx::formatted(L"%llu", static_cast<unsigned long long>(v)); }
+
+}  // namespace
+
+ProgressCalculator::ProgressCalculator(const transfer_strings& strings, tick_clock clock)
+    : strings_(strings), clock_(clock) {
+  hour_unit_ = strings_.text(kStringHourUnit) + L" ";
+  minute_unit_ = strings_.text(kStringMinuteUnit) + L" ";
+  second_unit_ = strings_.text(kStringSecondUnit);
+  prefix_ = strings_.text(kStringTimeLeftPrefix);
+}
+
+ProgressCalculator::~ProgressCalculator() = default;
+
+void ProgressCalculator::start(std::uint64_t total) {
+  total_ = total;
+  done_ = 0;
+  start_tick_ = clock_();
+}
+
+void ProgressCalculator::update(std::uint64_t done, std::uint32_t* percent, std::uint32_t* rate,
+                                std::uint32_t* seconds_left) {
+  done_ = done;
+  // done * 100 / total rather than done / (total / 100): the latter reads
+  // 199 % at the end of a 199-byte file and 0 % for every file under 100 bytes.
+  std::uint64_t p = total_ ? (done > total_ ? 100 : done * 100 / total_) : 0;
+  std::uint32_t elapsed = clock_() - start_tick_;  // wraps with the tick count
+  std::uint32_t r = elapsed > 1000 ? clamp32(done / (elapsed / 1000)) : 0;
+  std::uint32_t left = r && done < total_ ? clamp32((total_ - done) / r) : 0;
+  if (percent) *percent = std::uint32_t(p);
+  if (rate) *rate = r;
+  if (seconds_left) *seconds_left = left;
+}
+
+stringx ProgressCalculator::time_left_text(std::uint32_t seconds) const {
+  stringx text = prefix_ + L" ";
+  if (seconds / 3600) text += decimal(seconds / 3600) + L" " + hour_unit_;
+  if (seconds % 3600 / 60) text += decimal(seconds % 3600 / 60) + L" " + minute_unit_;
+  text += decimal(seconds % 60) + L" " + second_unit_;
+  return text;
+}
+
+stringx ProgressCalculator::transfer_text(std::uint32_t rate, std::uint64_t done, std::uint64_t total) const {
+  if (rate == 0) return stringx();
+  if (total == 0) total = total_;
+  const bool megabytes = rate > 0x100000u;
+  const std::uint64_t divisor = megabytes ? 0x100000u : 1024u;
+  const stringx unit = strings_.text(megabytes ? kStringMegabytes : kStringKilobytes);
+  // The rate to one decimal, rounded as "%.1f" rounds it.
+  const std::uint64_t tenths = (std::uint64_t(rate) * 10 + divisor / 2) / divisor;
+  const stringx done_text = decimal(done / divisor);
+  const stringx total_text = decimal(std::uint32_t(total / divisor));  // its low 32 bits
+  const stringx whole = decimal(tenths / 10), tenth = decimal(tenths % 10);
+  const stringx templ = strings_.text(kStringTransferLine);
+  if (has_positional_markers(templ)) {
+    const stringx rate_text = whole + L"." + tenth;
+    const wchar_t* args[] = {done_text.c_str(), total_text.c_str(), rate_text.c_str(), unit.c_str()};
+    return strings_.fill_positional(templ, args, 4);
+  }
+  // The built-in line is printf-style: done, unit, total, unit, the rate's
+  // whole and tenth, unit, and the per-second suffix.
+  const stringx per_second = strings_.text(kStringPerSecond);
+  const wchar_t* args[] = {done_text.c_str(), unit.c_str(),  total_text.c_str(), unit.c_str(),
+                           whole.c_str(),     tenth.c_str(), unit.c_str(),       per_second.c_str()};
+  return strings_.fill_in_order(templ, args, 8);
+}
+
+bool has_positional_markers(const stringx& templ) {
+  const wchar_t* t = templ.c_str();
+  for (std::size_t i = 0; t[i]; ++i) {
+    if (t[i] != L'%') continue;
+    if (t[i + 1] >= L'1' && t[i + 1] <= L'9') return true;
+    if (t[i + 1] == L'%') ++i;
+  }
+  return false;
+}
+
+}  // namespace lk

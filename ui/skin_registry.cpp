@@ -1,0 +1,200 @@
+// Loading the skin package: mapping and unscrambling, the entries, the
+// temporary description file read with the system's profile functions, and
+// the pictures made into display images from their entries.
+#include "ui/skin_registry.h"
+
+#include <cstring>
+
+#include "foundation/library_loader.h"
+#include "foundation/scoped_handles.h"
+#include "ui/display_image.h"
+
+namespace ui {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+bool has_extension(const std::string& name, const char* extension) {
+  return name.size() >= 4 && lower(name.substr(name.size() - 4)) == extension;
+}
+
+std::string narrow(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? std::size_t(n) : 1, '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], n, nullptr, nullptr);
+  out.resize(std::strlen(out.c_str()));
+  return out;
+}
+
+stringx wide(const std::string& text) {
+  stringx out;
+  out.from_bytes(text.data(), int(text.size()), CP_ACP);
+  return out;
+}
+
+// skin.ini read with the system's profile functions. The wide entry points
+// are used so that a temporary folder outside the ANSI code page still
+// works; the values go back to the ANSI text the file holds.
+class profile_file : public skin_profile {
+ public:
+  explicit profile_file(const stringx& path) : path_(path) {}
+  std::string value(const char* section, const char* key, std::size_t capacity) const override {
+    std::vector<wchar_t> buffer(capacity + 1, L'\0');
+    GetPrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), L"", buffer.data(), DWORD(capacity), path_.c_str());
+    return narrow(buffer.data());
+  }
+  std::vector<std::string> section_names(std::size_t capacity) const override {
+    std::vector<wchar_t> buffer(capacity + 2, L'\0');
+    GetPrivateProfileSectionNamesW(buffer.data(), DWORD(capacity), path_.c_str());
+    std::vector<std::string> names;
+    for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1) names.push_back(narrow(p));
+    return names;
+  }
+
+ private:
+  stringx path_;
+};
+
+// Pictures from the package's entries: ".gif" with the file's own
+// transparent colour, ".bmp" with the given one; any other entry, or one
+// missing or damaged, gives an empty picture that draws nothing.
+class entry_pictures : public skin_picture_source {
+ public:
+  explicit entry_pictures(const skin_registry& registry) : registry_(registry) {}
+  std::shared_ptr<skin_image> load(const std::string& name, std::uint32_t flags, colour_ref transparent) override {
+    auto image = std::make_shared<display_image>();
+    image->transparent_colour = transparent;
+    auto found = registry_.picture_entries.find(lower(name));
+    if (found != registry_.picture_entries.end()) {
+      const skin_entry& e = found->second;
+      if (has_extension(name, ".gif")) image->load_gif_bytes(e.data, e.size);
+      else if (has_extension(name, ".bmp")) image->load_bmp_bytes(e.data, e.size);
+    }
+    image->flags = flags & image_flag::kept_by_image;
+    return image;
+  }
+
+ private:
+  const skin_registry& registry_;
+};
+
+// "<folder>\<first four characters of the name without extension><%hx>.rra",
+// created new (never over a file that appeared meanwhile) and written.
+bool write_description(skin_registry& registry, const stringx& folder, const skin_entry& entry) {
+  stringx base = wide(entry.name).path_file_name(true).substr(0, 4);
+  stringx dir = folder;
+  dir.add_backslash();
+  WORD counter = WORD(GetTickCount());
+  for (int attempt = 0; attempt < 65535; ++attempt, ++counter) {
+    const stringx name = dir + base + stringx::formatted(L"%hx", counter) + L".rra";
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    lk::scoped_file_handle file(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file.valid()) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return false;
+    }
+    registry.description_path = name;
+    DWORD put = 0;
+    return entry.size == 0 || (WriteFile(file.get(), entry.data, DWORD(entry.size), &put, nullptr) && put == entry.size);
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return false;
+}
+
+skin_system_colours system_colours() {
+  skin_system_colours c;
+  c.window_text = GetSysColor(COLOR_WINDOWTEXT);
+  c.button_face = GetSysColor(COLOR_BTNFACE);
+  c.gray_text = GetSysColor(COLOR_GRAYTEXT);
+  return c;
+}
+
+lk::late_bound_library& uxtheme() {
+  static lk::late_bound_library library("uxtheme.dll");
+  return library;
+}
+
+}  // namespace
+
+skin_registry& get_skin_registry() {
+  static skin_registry* registry = [] {
+    auto* r = new skin_registry;
+    r->set_window_theme = uxtheme().function_as<HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR)>("SetWindowTheme");
+    return r;
+  }();
+  return *registry;
+}
+
+bool unscramble_package(const stringx& path, const char* key_text, std::size_t key_length,
+                        scramble_direction direction, bool keep_file,
+                        const std::function<void(const std::uint8_t*, std::size_t)>& receiver) {
+  // A copy-on-write view needs only read access, so a package on read-only
+  // media unscrambles too.
+  const DWORD access = keep_file ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  lk::scoped_file_handle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size = {};
+  if (!file.valid() || !GetFileSizeEx(file.get(), &size) || size.QuadPart == 0 || size.HighPart != 0) return false;
+  lk::scoped_kernel_handle mapping(
+      CreateFileMappingW(file.get(), nullptr, keep_file ? PAGE_WRITECOPY : PAGE_READWRITE, 0, 0, nullptr));
+  if (!mapping.valid()) return false;
+  lk::scoped_file_view view(MapViewOfFile(mapping.get(), keep_file ? FILE_MAP_COPY : FILE_MAP_WRITE, 0, 0, 0));
+  if (!view.valid()) return false;
+  auto* bytes = static_cast<std::uint8_t*>(view.get());
+  const std::size_t count = std::size_t(size.QuadPart);
+  scramble_bytes(bytes, count, skin_key_stream(key_text, key_length, kSkinKeyConstant), direction);
+  receiver(bytes, count);
+  return true;
+}
+
+bool load_skin(skin_registry& registry, const stringx& path, const stringx& folder, bool once) {
+  if (once && registry.loaded) return true;
+  const bool mapped = unscramble_package(path, kSkinKeyText, 8, scramble_direction::decode, true,
+                                         [&](const std::uint8_t* bytes, std::size_t size) {
+                                           registry.content.assign(bytes, bytes + size);
+                                         });
+  if (!mapped) return false;
+  std::vector<skin_entry> entries;
+  if (read_skin_entries(registry.content.data(), registry.content.size(), entries) != skin_package_error::none) {
+    registry.content.clear();
+    return false;
+  }
+  const skin_entry* description = nullptr;
+  for (const skin_entry& e : entries) {
+    if (same_entry_name(e.name, "skin.ini")) description = &e;
+    else registry.picture_entries[lower(e.name)] = e;  // a later entry of the same name wins
+  }
+  bool ok = description && write_description(registry, folder, *description);
+  if (ok) {
+    profile_file profile(registry.description_path);
+    entry_pictures pictures(registry);
+    registry.description.read(profile, pictures, system_colours());
+    registry.version = registry.description.version();
+  }
+  registry.picture_entries.clear();
+  registry.content.clear();  // every picture is decoded by now
+  if (!registry.description_path.empty()) DeleteFileW(registry.description_path.c_str());
+  registry.description_path.clear();
+  if (!ok) return false;
+  typedef DWORD(WINAPI * app_properties_fn)();
+  if (auto app_properties = uxtheme().function_as<app_properties_fn>("GetThemeAppProperties"))
+    registry.themed_controls = (app_properties() & 0x2) != 0;
+  registry.loaded = true;
+  return true;
+}
+
+const skin_section* find_skin_section(const skin_registry& registry, const std::string& name) {
+  return registry.loaded ? registry.description.find_section(name) : nullptr;
+}
+
+const skin_section* fallback_skin_section(const skin_registry& registry, const std::string& name) {
+  return registry.loaded ? registry.description.fallback_section(name) : nullptr;
+}
+
+}  // namespace ui
