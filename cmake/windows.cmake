@@ -55,6 +55,7 @@ add_executable(setup WIN32 launcher/main.cpp resources/setup.rc)
 target_link_options(setup PRIVATE -municode -mwindows)
 target_link_libraries(setup PRIVATE lk_launcher)
 set_target_properties(setup PROPERTIES OUTPUT_NAME setup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+include(${LK_ROOT}/cmake/size.cmake)
 
 # Helper programs of the test harness and the reference engine.
 if(EXISTS ${LK_ROOT}/engine/CMakeLists.txt)

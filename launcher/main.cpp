@@ -7,6 +7,17 @@
 #include "launcher/process_start.h"
 #include "launcher/setup.h"
 
+#include <cstdlib>
+#include <exception>
+
+// std::terminate aborts at once. The library's default handler prints the
+// demangled exception type first, which links the whole demangler into
+// setup.exe for a message no one reads in a GUI program; this definition
+// takes its place.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   const wchar_t* raw = skip_program_name(GetCommandLineW());
 
