@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "foundation/os_error.h"
@@ -194,23 +195,12 @@ TEST_F(TraceTest, ThreadsNeverTearRecords) {
   lk::trace_session session;
   session.start();
   const int kThreads = 4, kRecords = 100;
-  struct writer {
-    lk::trace_session* session;
-    int t;
-    static DWORD WINAPI run(void* p) {
-      writer* w = static_cast<writer*>(p);
-      for (int i = 0; i < kRecords; ++i) w->session->write_record(stringx::formatted(L"T%d-%03d;", w->t, i).c_str());
-      return 0;
-    }
-  };
-  std::vector<writer> writers;
-  for (int t = 0; t < kThreads; ++t) writers.push_back(writer{&session, t});
-  // The product's threads are Win32 threads; so are the writers here.
-  std::vector<HANDLE> threads;
-  for (writer& w : writers) threads.push_back(CreateThread(nullptr, 0, &writer::run, &w, 0, nullptr));
-  for (HANDLE h : threads) ASSERT_NE(h, nullptr);
-  WaitForMultipleObjects(DWORD(threads.size()), threads.data(), TRUE, INFINITE);
-  for (HANDLE h : threads) CloseHandle(h);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&session, t] {
+      for (int i = 0; i < kRecords; ++i) session.write_record(stringx::formatted(L"T%d-%03d;", t, i).c_str());
+    });
+  for (auto& th : threads) th.join();
   std::string bytes = read_bytes(file);
   lk::trace_format::record_reader reader(bytes.data(), bytes.size());
   lk::trace_format::record r;
