@@ -76,6 +76,10 @@ string(REPLACE "/" "\\\\" LK_ROOT_WIN "Z:${LK_ROOT}")
 # and nothing above; those at or above the media layer install its seams in
 # the test entry, as the launcher's entry point does.
 set(LK_UNITS_WITH_MEDIA transfer prerequisites launcher)
+set(LK_UNIT_PARTS_foundation
+  "process_waits=ProcessLaunchTest.WaitsForChildrenAndDescendantsAsTheFlagsSay"
+  "process_timeouts=ProcessLaunchTest.TimeOutReturnsMinus3AndLeavesTheProgramRunning:ProcessLaunchTest.ChildTimeOutIsReportedToo"
+  "process_shell=ProcessLaunchTest.ShellOpenWaitsOnlyWithFlag1:ProcessLaunchTest.WaitKeepsTheWholeExitCode")
 enable_testing()
 foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
   file(GLOB sub_tests CONFIGURE_DEPENDS ${LK_ROOT}/tests/unit/${sub}/*.cpp)
@@ -92,7 +96,22 @@ foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
     endif()
     target_compile_definitions(unit_${sub} PRIVATE LK_SOURCE_DIR=L"${LK_ROOT_WIN}")
     set_target_properties(unit_${sub} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME unit_${sub} COMMAND unit_${sub} --gtest_brief=1)
+    # Parts that wait on real processes for seconds run as entries of their
+    # own (name=GoogleTest filter), beside the rest of their program.
+    set(rest "")
+    foreach(part IN LISTS LK_UNIT_PARTS_${sub})
+      string(REPLACE "=" ";" part ${part})
+      list(GET part 0 part_name)
+      list(GET part 1 part_filter)
+      add_test(NAME unit_${sub}_${part_name} COMMAND unit_${sub} --gtest_brief=1 --gtest_filter=${part_filter})
+      set_tests_properties(unit_${sub}_${part_name} PROPERTIES TIMEOUT 600)
+      string(APPEND rest ":${part_filter}")
+    endforeach()
+    if(rest)
+      string(SUBSTRING "${rest}" 1 -1 rest)
+      set(rest "--gtest_filter=-${rest}")
+    endif()
+    add_test(NAME unit_${sub} COMMAND unit_${sub} --gtest_brief=1 ${rest})
     set_tests_properties(unit_${sub} PROPERTIES TIMEOUT 600)
   endif()
 endforeach()
