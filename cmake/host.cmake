@@ -9,6 +9,10 @@ add_link_options(${LK_SAN})
 list(TRANSFORM LK_HOST_SOURCES PREPEND ${LK_ROOT}/)
 add_library(lk_host STATIC ${LK_HOST_SOURCES})
 target_include_directories(lk_host PUBLIC ${LK_ROOT})
+# The library carries the fuzzers' coverage counters, so that each fuzz target
+# is guided by the code it reaches and not only by its own file. The tests
+# link it too: the sanitizer runtime provides the counters' callbacks.
+target_compile_options(lk_host PRIVATE -fsanitize=fuzzer-no-link)
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

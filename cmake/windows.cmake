@@ -41,8 +41,9 @@ target_link_libraries(lk_contracts INTERFACE lk_foundation)
 target_link_libraries(lk_transfer PUBLIC lk_foundation user32)
 target_link_libraries(lk_reporting PUBLIC lk_foundation)
 target_link_libraries(lk_ui PUBLIC lk_transfer lk_contracts lk_foundation comctl32 user32 gdi32 ole32)
-target_link_libraries(lk_reporting_dialogs PUBLIC lk_contracts lk_foundation ole32 oleaut32)
-target_link_libraries(lk_prerequisites PUBLIC lk_contracts lk_reporting lk_transfer lk_foundation advapi32)
+target_link_libraries(lk_reporting_dialogs PUBLIC lk_ui lk_contracts lk_foundation ole32 oleaut32 user32 gdi32)
+target_link_libraries(lk_prerequisites PUBLIC lk_reporting_dialogs lk_ui lk_contracts lk_reporting lk_transfer lk_foundation
+  advapi32 comctl32 shell32 user32)
 target_link_libraries(lk_launcher PUBLIC lk_prerequisites lk_reporting_dialogs lk_ui lk_reporting lk_transfer
   lk_contracts lk_foundation advapi32 ole32 oleaut32 user32 uuid)
 

@@ -71,6 +71,7 @@ test_directives read_test_directives(const std::wstring& path) {
   t.faults = parse_faults(profile_string(path, L"Test", L"Fail"));
   t.pending_reboot = profile_string(path, L"Test", L"PendingReboot") == L"1";
   t.transfer_events = parse_sizes(profile_string(path, L"Test", L"TransferEvents"));
+  t.call_delays = parse_faults(profile_string(path, L"Test", L"CallDelay"));
   return t;
 }
 

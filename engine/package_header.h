@@ -24,6 +24,9 @@ struct test_directives {
   std::vector<injected_fault> faults;    // [Test] Fail
   bool pending_reboot = false;           // [Test] PendingReboot; a finished run then reports 3010
   std::vector<ULONG> transfer_events;    // [Test] TransferEvents
+  // [Test] CallDelay: "call:ms" entries like Fail's ("engine.7:3000"; "*"
+  // names every call); a matching call takes that long.
+  std::vector<injected_fault> call_delays;
 };
 
 struct package_header {

@@ -40,6 +40,25 @@ std::wstring beside_module(HMODULE module, const wchar_t* name) {
   return p.substr(0, p.find_last_of(L'\\') + 1) + name;
 }
 
+// A slow call for tests that watch the launcher's windows meanwhile: the
+// thread keeps handling its messages, as an engine busy with its own work
+// and windows does.
+void wait_handling_messages(DWORD ms) {
+  const DWORD start = GetTickCount();
+  for (DWORD spent = 0; spent < ms; spent = GetTickCount() - start) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
 }  // namespace
 
 session& current_session() {
@@ -76,6 +95,10 @@ bool session::fault_for(const wchar_t* name, HRESULT* code) {
 
 HRESULT session::call(const wchar_t* name, std::initializer_list<std::wstring> args) {
   note(name, args);
+  const int n = call_counts[name] + 1;  // fault_for counts this call below
+  for (const auto& d : test.call_delays)
+    if ((d.call == L"*" || _wcsicmp(d.call.c_str(), name) == 0) && (d.ordinal == 0 || d.ordinal == n))
+      wait_handling_messages(DWORD(d.code));
   HRESULT code = S_OK;
   if (fault_for(name, &code)) {
     note(L"fault", {name, hex(DWORD(code))});

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <objbase.h>
+#include <wincrypt.h>
 
 namespace lk {
 
@@ -54,6 +55,8 @@ struct file_view_closer { static void close(void* p) { UnmapViewOfFile(p); } };
 struct gdi_object_closer { static void close(HGDIOBJ o) { DeleteObject(o); } };
 struct memory_dc_closer { static void close(HDC dc) { DeleteDC(dc); } };
 struct sid_closer { static void close(PSID sid) { FreeSid(sid); } };
+struct crypt_provider_closer { static void close(HCRYPTPROV p) { CryptReleaseContext(p, 0); } };
+struct crypt_hash_closer { static void close(HCRYPTHASH h) { CryptDestroyHash(h); } };
 
 // Kernel objects closed with CloseHandle: files, processes, threads,
 // tokens, mutexes, events, snapshots.
@@ -64,6 +67,8 @@ typedef scoped_handle<HKEY, registry_key_closer> scoped_registry_key;    // RegO
 typedef scoped_handle<HMODULE, module_closer> scoped_module;             // LoadLibrary
 typedef scoped_handle<void*, file_view_closer> scoped_file_view;          // MapViewOfFile
 typedef scoped_handle<PSID, sid_closer> scoped_allocated_sid;            // AllocateAndInitializeSid
+typedef scoped_handle<HCRYPTPROV, crypt_provider_closer> scoped_crypt_provider;  // CryptAcquireContext
+typedef scoped_handle<HCRYPTHASH, crypt_hash_closer> scoped_crypt_hash;          // CryptCreateHash
 // Memory the system allocated for the caller with LocalAlloc
 // (FormatMessage, SetEntriesInAcl, ConvertSidToStringSid).
 template <class Pointer>

@@ -204,10 +204,7 @@ std::int32_t engine_host::prepare_support_folders() {
     check(support_component_->set_mode(2), 600);
     set_engine_properties();  // position 612, likewise
 
-    if (c_.init_dialog_window) {
-      EnableWindow(GetDlgItem(c_.init_dialog_window, 9), TRUE);
-      EnableWindow(GetDlgItem(c_.init_dialog_window, 2), TRUE);
-    }
+    c_.windows.enable_init_dialog_buttons();
     check(support_component_->attach_host(events()), 621);
     check(package_->set_language(0, -1), 624);
     check(platform ? platform->set_platform(0, 0, -1) : failure::unexpected, 627);
@@ -275,7 +272,8 @@ std::int32_t engine_host::run_engine() {
   });
 }
 
-void engine_host::hand_over_window(HWND window) {
+bool engine_host::hand_over_window(HWND window) {
+  bool handed = false;
   if (window && IsWindowVisible(window) && engine_object_) {
     com_ptr<IEngineServiceProvider> services;
     com_ptr<IEngineWindowService> service;
@@ -286,10 +284,10 @@ void engine_host::hand_over_window(HWND window) {
         SUCCEEDED(services->query_service(engine_abi::iid_null, engine_abi::iid_window_service, service.receive_void())) &&
         service && SUCCEEDED(service->get_window_object(object.receive())) && object &&
         SUCCEEDED(object->QueryInterface(engine_abi::iid_window_target, target.receive_void())) && target)
-      target->set_window(window);
+      handed = SUCCEEDED(target->set_window(window));
   }
-  if (c_.init_dialog_window) DestroyWindow(c_.init_dialog_window);
-  c_.init_dialog_window = nullptr;
+  c_.windows.destroy_init_dialog_window();
+  return handed;
 }
 
 void engine_host::stop_engine() {

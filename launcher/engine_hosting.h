@@ -13,6 +13,7 @@
 #include "launcher/recovery.h"
 #include "contracts/setup_settings.h"
 #include "launcher/transfer_events.h"
+#include "resources/ui_ids.h"
 
 // Credentials read back from an internet source, handed to the package header.
 struct engine_credentials {
@@ -22,15 +23,25 @@ struct engine_credentials {
   stringx url_proxy_password;
 };
 
+// What the engine steps ask of the run's windows (CSetup implements it).
+class engine_window_host {
+ public:
+  virtual ~engine_window_host() = default;
+  // Cancel and Help of the initialization dialog, when it shows, work again.
+  virtual void enable_init_dialog_buttons() = 0;
+  // The initialization dialog's window goes (its object stays).
+  virtual void destroy_init_dialog_window() = 0;
+};
+
 // The owner's fields the engine steps read and write.
 struct engine_host_context {
   const CSetupSettings& settings;
   error_record& errors;
   std::int32_t& result_code;
-  HMODULE engine_module;               // loaded by the owner before the host exists
+  HMODULE engine_module;               // loaded by the owner before the first step
   stringx& error_text_override;        // message 2008 after a failed disk-space test
   const engine_credentials& credentials;
-  HWND& init_dialog_window;            // destroyed and cleared by hand_over_window
+  engine_window_host& windows;
   transfer_events& events;             // the owner's answers to the engine's callbacks
   // The string table lookup in the current language; an empty text (or no
   // function) falls back to the built-in English text.
@@ -38,7 +49,7 @@ struct engine_host_context {
 };
 
 // Message 2008: the disk-space text, formatted with the shortfall in KB and the drive.
-constexpr unsigned disk_space_message_id = 2008;
+constexpr unsigned disk_space_message_id = IDS_DISK_SPACE;
 extern const wchar_t disk_space_message_english[];
 
 class engine_host {
@@ -63,8 +74,9 @@ class engine_host {
   std::int32_t run_engine();                     // -5012; returns when the engine has finished
 
   // Gives a visible window to the engine (any failure ends this silently),
-  // then destroys the initialization dialog window and clears it.
-  void hand_over_window(HWND window);
+  // then destroys the initialization dialog window. True when the engine
+  // took the window.
+  bool hand_over_window(HWND window);
   // The failure path: tells the support component to stop (engine state 5).
   void stop_engine();
   // The failure path: the engine control's notification, when offered.

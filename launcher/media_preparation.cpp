@@ -12,6 +12,7 @@
 #include "reporting/trace.h"
 #include "transfer/launcher_image.h"
 #include "transfer/payload_extractor.h"
+#include "transfer/payload_table.h"
 #include "transfer/source_names.h"
 
 stringx obtain_temp_folder(bool user_is_admin) {
@@ -48,8 +49,7 @@ void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, err
 bool is_packaged(const stringx& launcher_path) {
   std::uint64_t size = 0;
   std::uint64_t image_end = lk::launcher_image_end(launcher_path, &size);
-  if (size > 0xFFFFFFFFull) return true;
-  return size > image_end + 51200;
+  return lk::payload::counts_as_packaged(size, image_end);
 }
 
 int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& command_line) {

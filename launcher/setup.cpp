@@ -3,8 +3,6 @@
 // single-instance guard, engine library, stages, and the failure path.
 #include "launcher/setup.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 #include "foundation/inifile.h"
@@ -18,9 +16,12 @@
 #include "launcher/process_start.h"
 #include "launcher/result_codes.h"
 #include "launcher/stages.h"
+#include "launcher/startup_interface.h"
+#include "reporting/dialogs/error_dialog.h"
 #include "reporting/dialogs/error_report.h"
 #include "reporting/result_file.h"
 #include "reporting/trace.h"
+#include "resources/ui_ids.h"
 #include "transfer/inet_file.h"
 #include "transfer/source_credentials.h"
 #include "transfer/source_names.h"
@@ -29,9 +30,6 @@
 #include "ui/string_table.h"
 
 namespace {
-
-// The value the prerequisite manager stores across its calls.
-int g_resume_index = -1;
 
 // A string of the table, or the given text when the table has none.
 stringx text_or(unsigned id, const wchar_t* fallback) {
@@ -45,10 +43,13 @@ const wchar_t kAnotherInstanceText[] =
 
 }  // namespace
 
-CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { g_resume_index = -1; }
+CSetup::CSetup(lk::cleanup_list& cleanup) : cleanup_(cleanup) { set_resume_index(-1); }
 
 CSetup::~CSetup() {
-  // The engine's interfaces go before its library, the settings after both.
+  // The windows go first (they read the settings); the engine's interfaces
+  // go before its library, the settings after both.
+  wizard_.reset();
+  init_dialog_.reset();
   engine_host_.reset();
   events_.reset();
   engine_module_.reset();
@@ -172,9 +173,12 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
 }
 
 bool CSetup::take_single_instance_mutex() {
+  // The elevated copy that runs the prerequisites for a waiting launcher
+  // belongs to that launcher's run, which holds the mutex.
+  if (elevated_prerequisite_run(*settings_)) return true;
   instance_mutex_.reset(CreateMutexW(nullptr, FALSE, settings_->product_code.c_str()));
   if (!instance_mutex_.valid() || WaitForSingleObject(instance_mutex_.get(), 0) != WAIT_TIMEOUT) return true;
-  message_box(*settings_, nullptr, text_or(2010, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
+  message_box(*settings_, nullptr, text_or(IDS_ANOTHER_INSTANCE, kAnotherInstanceText), MB_ICONINFORMATION, IDOK, 0);
   instance_mutex_.reset();
   return false;
 }
@@ -196,7 +200,7 @@ void CSetup::load_engine() {
   credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
   events_.reset(new transfer_events(s, *this, &cleanup_));
   engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_.get(), error_text_override_,
-                                                         credentials_, init_dialog_window_, *events_,
+                                                         credentials_, *this, *events_,
                                                          [](unsigned id) { return load_string(id); }}));
 }
 
@@ -205,8 +209,11 @@ std::int32_t CSetup::run_stages() {
 }
 
 int CSetup::failure_path(std::int32_t code) {
+  // Nothing failed: the prerequisites wait for the restart that resumes them.
+  if (code == failure::restart_due) return result::restart_required;
+  if (failure::is_prerequisites_only(code)) return code & 0xFF;
   if (code == failure::no_rights) {
-    if (settings_) message_box(*settings_, init_dialog_window_, load_string(2009), MB_ICONERROR, IDOK, 0);
+    if (settings_) message_box(*settings_, host_window(), load_string(IDS_NO_RIGHTS), MB_ICONERROR, IDOK, 0);
   } else if (code != failure::cancelled) {
     show_error(false);
   }
@@ -238,48 +245,13 @@ void CSetup::show_error(bool message_only) {
   facts.error_info = error_info_;
   lk::write_result_file(facts);
 
+  if (!message_only) {
+    error_dialog_facts shown{settings_.get(), result_code_, errors_.first_error_code, error_info_, error_text_override_};
+    INT_PTR end = run_error_dialog(shown);
+    if (end != -1 && end != 0) return;
+  }
+  // Without the dialog the plain message box carries the whole text.
   message_box(*settings_, nullptr, error_info_, MB_ICONERROR, IDOK, 0);
 }
 
-void CSetup::set_init_progress(int position) {
-  if (position <= progress_position_) return;
-  progress_position_ = position;
-  send_progress(position);
-}
-
-void CSetup::send_progress(int position) {
-  if (init_dialog_window_) SendDlgItemMessageW(init_dialog_window_, 301, PBM_SETPOS, WPARAM(position), 0);
-}
-
 stringx CSetup::product_text() { return settings_ ? settings_->product_name : stringx(); }
-
-bool CSetup::cancel_requested() { return ui::cancel_requested(); }
-
-void CSetup::set_host_progress(int percent) {
-  progress_position_ = 0;
-  set_init_progress(percent);
-}
-
-void CSetup::set_resume_index(int index) { g_resume_index = index; }
-int CSetup::get_resume_index() { return g_resume_index; }
-
-bool CSetup::show_host_progress() {
-  if (init_dialog_window_) {
-    EnableWindow(GetDlgItem(init_dialog_window_, 2), TRUE);
-    EnableWindow(GetDlgItem(init_dialog_window_, 9), TRUE);
-  }
-  return true;
-}
-
-void CSetup::read_setup_value(stringx& result, const stringx& section, const stringx& key,
-                              const stringx& default_value) {
-  result = read_ini_string(settings_->ini_path, section, key, default_value);
-}
-
-void CSetup::set_host_status(const stringx& text) {
-  if (init_dialog_window_) SetDlgItemTextW(init_dialog_window_, 1008, text.c_str());
-}
-
-void CSetup::restart_command_line(stringx& result, const stringx& command_line) {
-  result = ::restart_command_line(*settings_, command_line);
-}

@@ -13,12 +13,23 @@
 #include "launcher/media_preparation.h"
 #include "launcher/recovery.h"
 #include "contracts/setup_settings.h"
+#include "launcher/stage_host.h"
 #include "launcher/transfer_events.h"
+#include "transfer/engine_transfer_texts.h"
 #include "prerequisites/prereq_mgr_callback.h"
+#include "ui/init_dialog.h"
+#include "ui/setup_host.h"
+#include "ui/wizard.h"
 
 // The engine's transfer events are answered by a member object
-// (transfer_events), which reports back through engine_progress_sink.
-class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
+// (transfer_events), which reports back through engine_progress_sink. The
+// stages reach the run through stage_host, the windows through
+// ui::setup_host, the engine steps through engine_window_host.
+class CSetup : public CSetupPrereqMgrCallback,
+               public engine_progress_sink,
+               public stage_host,
+               public ui::setup_host,
+               public engine_window_host {
  public:
   explicit CSetup(lk::cleanup_list& cleanup);
   ~CSetup() override;
@@ -28,29 +39,39 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   // The run routine; returns the exit code.
   int run(HINSTANCE instance, const stringx& launcher_path, const stringx& command_line);
 
-  // Records the first failure and unwinds to the innermost recovery scope.
-  void check_result(std::int32_t code, int line) { errors_.check_result(code, line); }
-  [[noreturn]] void fail(std::int32_t code, int line) { errors_.fail(code, line); }
-  // Moves the initialization dialog's bar forward only.
-  void set_init_progress(int position);
-
-  CSetupSettings& settings() { return *settings_; }
   std::int32_t result_code() const { return result_code_; }
-  std::int32_t& result_code_ref() { return result_code_; }
-  // The engine steps; exists from the engine library's load to the run's end.
-  engine_host& engine() { return *engine_host_; }
-  // The window handed to the engine (the wizard frame; none yet).
-  HWND wizard_window() { return nullptr; }
-  // Main stage 8 for an internet source.
-  std::int32_t fetch_internet_files() { return ::fetch_internet_files(*settings_, cleanup_, errors_); }
   const error_record& errors() const { return errors_; }
   const stringx& error_info() const { return error_info_; }
+
+  // stage_host (settings() also answers ui::setup_host)
+  CSetupSettings& settings() override { return *settings_; }
+  void check_result(std::int32_t code, int line) override { errors_.check_result(code, line); }
+  [[noreturn]] void fail(std::int32_t code, int line) override { errors_.fail(code, line); }
+  std::int32_t& result_code_ref() override { return result_code_; }
+  engine_host& engine() override { return *engine_host_; }
+  // The first-disk files from the internet, their transfer texts shown.
+  std::int32_t fetch_internet_files() override;
+  CSetupPrereqMgrCallback& prerequisite_host() override { return *this; }
+  CWizard& wizard() override;
+  ui::init_dialog& create_init_dialog() override;
+  void destroy_init_dialog() override { init_dialog_.reset(); }
+  // Forward only; also while the progress page shows the run's progress.
+  void set_init_progress(int position) override;
+  void enable_progress_buttons(bool enable) override;
+  std::int32_t prepare_skin() override;
+
+  // ui::setup_host
+  void set_progress_window(ui::progress_view* view) override { progress_window_ = view; }
+
+  // engine_window_host
+  void enable_init_dialog_buttons() override { enable_progress_buttons(true); }
+  void destroy_init_dialog_window() override;
 
   // CSetupPrereqMgrCallback
   int admin_install_mode() override { return 0; }
   void add_cleanup_file(const stringx& path) override { cleanup_.add_file(path); }
   void add_cleanup_folder(const stringx& path) override { cleanup_.add_folder(path); }
-  HWND host_window() override { return init_dialog_window_; }
+  HWND host_window() override { return init_dialog_ ? init_dialog_->window() : nullptr; }
   bool cancel_requested() override;
   void set_host_progress(int percent) override;
   void set_host_value(int, const stringx&, void*) override {}
@@ -76,12 +97,12 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   void restart_command_line(stringx& result, const stringx& command_line) override;
 
   // engine_progress_sink
-  bool init_dialog_exists() override { return init_dialog_window_ != nullptr; }
-  HWND dialog_window() override { return init_dialog_window_; }
-  int progress_position() override { return progress_position_; }
+  bool init_dialog_exists() override { return init_dialog_ != nullptr; }
+  int progress_position() override { return init_dialog_ ? init_dialog_->progress_position() : 0; }
   void send_progress(int position) override;
-  void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override {}
-  void report_transfer_rate(ULONG) override {}
+  // At most once a second, into the window that shows progress.
+  void refresh_transfer_texts(DWORD start_tick, std::uint64_t total, std::uint64_t done) override;
+  void report_transfer_rate(ULONG bytes_per_second) override;
   stringx product_text() override;
 
  private:
@@ -98,6 +119,9 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   // The silent half of the error report: error text, trace, result file,
   // then the dialog or the plain message box.
   void show_error(bool message_only);
+  // The window that shows the run's progress now: the initialization
+  // dialog while it has its window, else the progress page; or none.
+  ui::progress_view* progress_view();
 
   lk::cleanup_list& cleanup_;
   std::unique_ptr<CSetupSettings> settings_;
@@ -106,9 +130,7 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   bool packaged_ = false;  // the launcher carries its package appended
   stringx launcher_folder_;  // where the started launcher lies
   HINSTANCE instance_handle_ = nullptr;
-  HWND init_dialog_window_ = nullptr;
   std::int32_t result_code_ = 0;
-  int progress_position_ = 0;
   stringx error_info_;
   stringx error_text_override_;
   engine_credentials credentials_;
@@ -117,4 +139,10 @@ class CSetup : public CSetupPrereqMgrCallback, public engine_progress_sink {
   // Declared in this order: the events outlive the engine that calls them.
   std::unique_ptr<transfer_events> events_;
   std::unique_ptr<engine_host> engine_host_;
+  ui::progress_view* progress_window_ = nullptr;  // the progress page, while it has a window
+  std::unique_ptr<ui::init_dialog> init_dialog_;
+  std::unique_ptr<CWizard> wizard_;
+  lk::engine_rate_reports rate_reports_{1000};  // the engine's reported rates, once a second
+  DWORD transfer_texts_tick_ = 0;               // when the transfer texts were last written
+  bool transfer_texts_written_ = false;
 };

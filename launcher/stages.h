@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-class CSetup;
+#include "launcher/stage_host.h"
 
-std::int32_t run_main_stages(CSetup& setup);
-std::int32_t run_resume_stages(CSetup& setup);
+std::int32_t run_main_stages(stage_host& host);
+std::int32_t run_resume_stages(stage_host& host);

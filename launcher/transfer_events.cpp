@@ -3,6 +3,7 @@
 
 #include "launcher/result_codes.h"
 #include "ui/cancel_request.h"
+#include "ui/message_pump.h"
 
 HRESULT STDMETHODCALLTYPE transfer_events::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -17,14 +18,7 @@ HRESULT STDMETHODCALLTYPE transfer_events::QueryInterface(REFIID iid, void** out
 
 // One pending message, so that the dialog stays alive while the engine
 // keeps the thread busy between callbacks.
-void transfer_events::pump_one_message() {
-  MSG msg;
-  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
-  HWND dialog = sink_.dialog_window();
-  if (dialog && IsDialogMessageW(dialog, &msg)) return;
-  TranslateMessage(&msg);
-  DispatchMessageW(&msg);
-}
+void transfer_events::pump_one_message() { ui::dispatch_waiting_messages(1); }
 
 HRESULT STDMETHODCALLTYPE transfer_events::progress(ULONG byte_count) {
   pump_one_message();

@@ -16,11 +16,9 @@ class engine_progress_sink {
   virtual ~engine_progress_sink() = default;
   // The initialization dialog object exists (progress is shown only then).
   virtual bool init_dialog_exists() = 0;
-  // The window whose dialog messages a pumped message goes to; may be null.
-  virtual HWND dialog_window() = 0;
   // The position the main stages last gave the progress bar.
   virtual int progress_position() = 0;
-  // Puts the progress bar (control 301) at position.
+  // Puts the bar of the window that shows progress at position.
   virtual void send_progress(int position) = 0;
   // The time-left and rate texts from the transfer so far (from the web only).
   virtual void refresh_transfer_texts(DWORD start_tick, std::uint64_t total, std::uint64_t done) = 0;

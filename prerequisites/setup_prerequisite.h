@@ -52,6 +52,22 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   // Every [ProductLanguage], [SETUPEXENAME], [SETUPEXEDIR] and [LKPREREQDIR].
   stringx expand_command_line(const stringx& command_line) const;
 
+  // Runs the prerequisite whose files lie in data_folder (silent: the setup
+  // shows no user interface) and sets reboot_required. False when it failed
+  // in a way that must stop the setup (a cancelled required installer
+  // package). Throws CSehException for a fault inside the installer.
+  bool ExecutePrerequisite(const stringx& data_folder, bool silent);
+  // Starts exe_file through the shell and waits; its exit code, 0 when it
+  // could not be started.
+  std::uint32_t ExecuteGenericPrerequisite(const stringx& data_folder, bool silent);
+  // Installs the .msi in this process with its progress shown; the
+  // installer's result.
+  std::uint32_t ExecuteMsiWithProgress(const stringx& data_folder, bool silent);
+  // The restart counters before a launch, and whether one of them grew.
+  void take_restart_snapshot();
+  bool detect_restart();
+  bool return_code_means_restart(std::uint32_t code) const;
+
   // Accessors.
   const stringx& prq_path() const { return prq_path_; }
   int file_count() const { return int(files_.size()); }
@@ -98,6 +114,12 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   void on_behavior(const sax::AttributeList& a);
   // Writes log_line to the verbose log and starts the next line.
   void flush_log_line(int source_line);
+  // One engine-log line made of `text` alone.
+  void engine_log(const stringx& text, int source_line);
+  bool runs_msi() const;
+  bool right_to_left() const;
+  bool quiet() const;
+  void read_restart_counters(std::uint32_t counters[5]);
 
   bool registry_test(std::uint32_t type, std::uint32_t comparison, const stringx& path, const stringx& value_name,
                      const stringx& return_value, std::uint32_t bits) const;

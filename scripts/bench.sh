@@ -3,7 +3,7 @@
 # figures. Run all of them, or name the sections to run.
 #   scripts/bench.sh                  every section
 #   scripts/bench.sh payload_extract  one section (http_download, payload_extract,
-#                                     setup_run, packaged_vs_nsis, size)
+#                                     setup_run, packaged_vs_nsis, digests, size)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 BENCH_WORK="$LK_BUILD/bench"
@@ -15,7 +15,7 @@ BENCH="$BENCH_WORK"
 # 100 MB from the loopback server: the launcher's web copy (lkfetch.exe:
 # lk::copy_file through lk::http_file, as a first-disk file is fetched)
 # against a plain asynchronous WinINet loop with 64 KB reads and no cache
-# write (wininet_loop.exe) and against curl; median of 3 runs each, peak
+# write (wininet_loop.exe) and against curl; median of 5 runs each, peak
 # memory (the process's maximum resident set, Wine's own included), every
 # copy checked. Then a throttled link (the server drips 10 KB every 100 ms)
 # on which progress must still be reported at least once a second.
@@ -35,7 +35,10 @@ bench_median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
 bench_http_download() {
   lk_build_windows >/dev/null || return 1
+  # The copies go to memory where there is some: a shared disk's writeback
+  # stalls would be measured otherwise.
   local files="$BENCH/http-files" state="$BENCH/http-server" out="$BENCH/http-out"
+  [ -d /dev/shm ] && out="/dev/shm/lk-bench-http-$$"
   mkdir -p "$files" "$out"
   [ -f "$files/big.bin" ] || head -c $((100 * 1024 * 1024)) /dev/urandom >"$files/big.bin"
   local port
@@ -47,7 +50,7 @@ bench_http_download() {
   local tools="$LK_BUILD/win/tools" win_out; win_out="$(winepath -w "$out" 2>/dev/null)"
   local -a curl_ms=() loop_ms=() lk_ms=() loop_in=() lk_in=() curl_kb=() loop_kb=() lk_kb=()
   local run line inner
-  for run in 1 2 3; do
+  for run in 1 2 3 4 5; do
     for client in curl loop lk; do
       rm -f "$out/$client.bin"
       case $client in
@@ -65,7 +68,7 @@ bench_http_download() {
   local c l k li ki
   c=$(bench_median "${curl_ms[@]}") l=$(bench_median "${loop_ms[@]}") k=$(bench_median "${lk_ms[@]}")
   li=$(bench_median "${loop_in[@]}") ki=$(bench_median "${lk_in[@]}")
-  echo "http_download: 100 MB over loopback HTTP, median of 3 (Wine programs: inside the program / with Wine's start)"
+  echo "http_download: 100 MB over loopback HTTP, median of 5 (Wine programs: inside the program / with Wine's start)"
   echo "  curl:                   ${c} ms, peak $(bench_median "${curl_kb[@]}") KB"
   echo "  plain WinINet loop:     ${li} ms / ${l} ms, peak $(bench_median "${loop_kb[@]}") KB"
   echo "  launcher (lk::http_file): ${ki} ms / ${k} ms, peak $(bench_median "${lk_kb[@]}") KB"
@@ -236,6 +239,40 @@ NSI
   return $rc
 }
 
+# --- section: digests ---------------------------------------------------------
+# The prerequisite checksums on a 100 MB file: md5_text (CryptoAPI, read in
+# 4096-byte blocks as the launcher does) against md5sum, and SHA-256 against
+# sha256sum; median of 3 runs each, the digests compared. lkdigest also
+# reports the time inside the process, without Wine's start-up.
+bench_digests() {
+  lk_build_windows >/dev/null || return 1
+  local f="$BENCH/digest-100mb.bin" rc=0
+  [ -f "$f" ] || head -c $((100 * 1024 * 1024)) /dev/urandom >"$f"
+  lk_start_prefix "$LK_BUILD/prefix-bench"
+  local kind tool want got line run
+  for kind in md5 sha256; do
+    tool=md5sum; [ $kind = sha256 ] && tool=sha256sum
+    want="$($tool <"$f" | cut -d' ' -f1)"
+    local -a lk_ms=() lk_inner=() gnu_ms=()
+    for run in 1 2 3; do
+      line=$(bench_run_measured wine "$LK_BUILD/win/tools/lkdigest.exe" $kind "$(bench_win "$f")" 2>"$BENCH/digest-said") || rc=1
+      lk_ms+=("${line%% *}")
+      got="$(cut -d' ' -f1 <"$BENCH/digest-said")"
+      lk_inner+=("$(sed -n 's/.* in \([0-9]*\) ms.*/\1/p' "$BENCH/digest-said")")
+      [ "${got,,}" = "$want" ] || { echo "$kind: digest differs ($got, want $want)"; rc=1; }
+      line=$(bench_run_measured $tool "$f" 2>/dev/null) || rc=1
+      gnu_ms+=("${line%% *}")
+    done
+    local a b c
+    a=$(bench_median "${lk_ms[@]}") b=$(bench_median "${lk_inner[@]}") c=$(bench_median "${gnu_ms[@]}")
+    echo "  $kind: launcher ${a} ms (${b} ms in process)   $tool ${c} ms"
+    awk -v a="$a" -v b="$b" -v c="$c" -v t="$tool" \
+      'BEGIN { if (c > 0) printf "  ratio launcher/%s: %.2f (in process %.2f)\n", t, a / c, b / c }'
+  done
+  lk_stop_prefix "$LK_BUILD/prefix-bench"
+  return $rc
+}
+
 # --- section: size ------------------------------------------------------------
 # The size of setup.exe against its goal (under 400 KB with every part
 # built), and what takes the room: the linker map's input objects, largest
@@ -286,7 +323,7 @@ for obj, n in sizes.most_common(int(sys.argv[2])):
 PY
 }
 
-sections=(http_download payload_extract setup_run packaged_vs_nsis size)
+sections=(http_download payload_extract setup_run packaged_vs_nsis digests size)
 status=0
 for s in "${@:-${sections[@]}}"; do
   echo "=== $s ==="

@@ -11,7 +11,8 @@ PACKAGES=(
   python3 python3-pytest
   clang libclang-rt-14-dev
   wixl gcab mscompress osslsigncode nsis
-  curl openssl
+  zlib1g-dev libz-mingw-w64-dev
+  curl openssl libssl-dev
   nginx
 )
 

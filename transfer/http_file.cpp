@@ -171,7 +171,9 @@ std::int64_t http_file::get_size() {
     if (api->HttpQueryInfoW(handle(), HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &bytes, nullptr))
       size = std::int64_t(length) + (status_ == 206 ? range_start() : 0);
   }
-  close_request_keeping_error();
+  // The answer stays for the reads that follow: closing it would have the
+  // body sent a second time (a download's size is asked before it is read).
+  if (size < 0) close_request_keeping_error();
   return size;
 }
 
@@ -185,7 +187,7 @@ bool http_file::get_last_modified(FILETIME& time) {
                              nullptr) &&
          SystemTimeToFileTime(&system_time, &time);
   }
-  close_request_keeping_error();
+  if (!ok) close_request_keeping_error();
   return ok;
 }
 

@@ -37,10 +37,11 @@ class http_file : public inet_file {
   // asks for the bytes from there on. -1 when the end cannot be sized.
   std::int64_t seek(std::int64_t offset, int origin) override;
   // The resource's size: the content length of an answer from the current
-  // range start, plus that start when the server honoured it. Closes the
-  // request; -1 on failure.
+  // range start, plus that start when the server honoured it. The answer
+  // stays open for the next read; -1 on failure (the request is closed).
   std::int64_t get_size() override;
-  // The Last-Modified date; closes the request. False on failure.
+  // The Last-Modified date; the answer stays open for the next read. False
+  // on failure (the request is closed).
   bool get_last_modified(FILETIME& time) override;
   // Releases everything; the shared session goes with its last user.
   void close_source();

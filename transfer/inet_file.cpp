@@ -165,10 +165,7 @@ bool inet_file::ask_for_connection() {
 }
 
 // One request for `url`: the open one sent again, or a new one.
-void inet_file::drop_read_ahead() {
-  target_->count = target_->offset = 0;
-  rest_failed_ = 0;
-}
+void inet_file::drop_read_ahead() { target_->count = target_->offset = 0; }
 
 bool inet_file::issue_request(const stringx& url, bool resend) {
   const wininet_api* api = wininet();
@@ -327,38 +324,33 @@ bool inet_file::read_piece(DWORD length) {
   return false;
 }
 
-bool inet_file::read_rest(DWORD length) {
+bool inet_file::read_whole_piece(DWORD length) {
   const wininet_api* api = wininet();
   read_target& target = *target_;
-  // Into a buffer of its own: should this wait time out, WinINet may still
-  // write into it, while the bytes already in hand stay usable.
-  if (length > target.rest_capacity) {
-    target.rest.reset(new char[length]);
-    target.rest_capacity = length;
+  if (length > target.capacity) {
+    target.data.reset(new char[length]);
+    target.capacity = length;
   }
-  target.more = 0;
+  target.count = target.offset = 0;
+  target.data_in_flight = true;
   ResetEvent(completion_event());
-  bool ok = api->InternetReadFile(handle(), target.rest.get(), length, &target.more) ||
+  bool ok = api->InternetReadFile(handle(), target.data.get(), length, &target.count) ||
             wininet_async_handle::wait_for_completion(timeout(), completion_event(), false);
-  if (!ok) return false;
-  DWORD more = target.more < length ? target.more : length;
-  std::memcpy(target.data.get() + target.count, target.rest.get(), more);
-  target.count += more;
-  return true;
+  // After a time-out the target may have been set aside with the buffer.
+  target_->data_in_flight = false;
+  if (!ok) target_->count = 0;
+  if (target_->count > length) target_->count = length;
+  return ok;
 }
 
 bool inet_file::fill_target(DWORD rate) {
   std::uint64_t start = now_ticks(has_performance_counter_);
-  if (!read_piece(piece_)) return false;
-  DWORD got = target_->count;
-  // On a fast link the rest of the piece is due within the piece's time:
-  // waiting for it costs fewer calls than taking the bytes as they trickle
-  // in, and a time-out loses at most that rest.
-  if (got > 0 && got < piece_ && std::uint64_t(rate) * http_rules::piece_milliseconds / 1000 >= piece_) {
-    bool ok = read_rest(piece_ - got);
-    if (!ok && target_->count == 0) return false;
-    if (!ok) rest_failed_ = GetLastError();
-  }
+  // A link measured fast enough to bring the whole piece within the piece's
+  // time is read a piece at a time, as few calls as WinINet's own loop
+  // makes; a time-out there asks again for at most that piece. Any other
+  // link is read as its bytes arrive, so that none of them is lost.
+  bool fast = std::uint64_t(rate) * http_rules::piece_milliseconds / 1000 >= piece_;
+  if (!(fast ? read_whole_piece(piece_) : read_piece(piece_))) return false;
   account(target_->count, now_ticks(has_performance_counter_) - start);
   return true;
 }
@@ -390,13 +382,6 @@ bool inet_file::read_timed(void* buffer, DWORD length, DWORD& count) {
   DWORD called = GetTickCount();
   while (count < length) {
     if (target_->offset == target_->count) {
-      if (rest_failed_) {
-        // The bytes before a failed wait have been handed over; now the
-        // failure counts.
-        SetLastError(rest_failed_);
-        rest_failed_ = 0;
-        return false;
-      }
       DWORD rate = window_.bytes ? transfer_rate() : 0;
       piece_ = http_rules::read_piece_size(piece_, rate, 0xFFFFFFFFu);
       if (!fill_target(rate)) return false;

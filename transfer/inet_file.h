@@ -117,7 +117,7 @@ class inet_file : public wininet_async_handle {
   bool issue_request(const stringx& url, bool resend);
   bool discard_skipped_prefix();
   bool read_piece(DWORD length);
-  bool read_rest(DWORD length);
+  bool read_whole_piece(DWORD length);
   bool fill_target(DWORD rate);
   void drop_read_ahead();
   void account(DWORD bytes, std::uint64_t elapsed_ticks);
@@ -158,13 +158,9 @@ class inet_file : public wininet_async_handle {
     DWORD capacity = 0;
     DWORD count = 0;   // bytes in data
     DWORD offset = 0;  // bytes of them already handed over
-    std::unique_ptr<char[]> rest;  // where a waiting read delivers
-    DWORD rest_capacity = 0;
-    DWORD more = 0;  // what it delivered
-    bool data_in_flight = false;
+    bool data_in_flight = false;  // a read may still write into data
     INTERNET_BUFFERSA buffers = {};
   };
-  DWORD rest_failed_ = 0;  // a waiting read failed after bytes had come
   std::unique_ptr<read_target> target_{new read_target};
   std::vector<std::unique_ptr<read_target>> abandoned_;
 };

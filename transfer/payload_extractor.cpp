@@ -33,15 +33,6 @@ void create_folder_levels(const stringx& folder, std::vector<stringx>* created) 
   }
 }
 
-// A "data*.cab" other than data1.cab at most one folder deep belongs to the
-// engine's media and stays in the package unless everything is extracted.
-bool is_deferred_cabinet(const zpath& name, const zpath& dir) {
-  zpath parent(dir);
-  parent.strip_trailing_separator();
-  return name.extension().str().equals(L".cab") && name.starts_with(L"data") && !name.equals(L"data1.cab") &&
-         parent.directory().empty();
-}
-
 // Names compared as the file system would see them alike (the user's
 // locale, ignoring case), so that a stored name differing only in the case
 // of a non-ASCII letter is not taken for a compressed one.
@@ -86,7 +77,7 @@ class extractor {
     if (!scoped_find_handle(find_first_file(launcher_path.c_str(), &found)).valid()) return launcher_not_found;
     file_size_ = (std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
     // The reader seeks with 32-bit offsets.
-    if (file_size_ > 0x7FFFFFFF || offset + 4 > file_size_) return malformed_table;
+    if (!extractor_can_read(file_size_, offset)) return malformed_table;
     std::uint32_t count = 0;
     in_.seek(LONG(offset), FILE_BEGIN);
     if (!read_fully(in_, buffer_.data(), 4) || !read_count(buffer_.data(), 4, &count)) return malformed_table;
@@ -114,7 +105,7 @@ class extractor {
     h.stored_path.replace_all(L"/", L"\\");
     const zpath stored_path(h.stored_path), stored_name(h.stored_name);
     const zpath dir(stored_path.directory().str());
-    if (is_deferred_cabinet(stored_name, dir) && !all_) return ok;
+    if (is_deferred_cabinet(h.stored_name, h.stored_path) && !all_) return ok;
     if (!dir.empty()) create_folder_levels(dest_ + dir, folders_);
     const stringx target = dest_ + dir + stored_name;
     int r = copy_data(target, data, h.size);

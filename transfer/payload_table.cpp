@@ -2,6 +2,8 @@
 // given; a string must end inside its window, as the launcher has always read it.
 #include "transfer/payload_table.h"
 
+#include "transfer/zpath.h"
+
 namespace lk {
 namespace payload {
 namespace {
@@ -57,6 +59,14 @@ parse_status parse_entry_header(const std::uint8_t* d, std::size_t n, entry_head
 bool entry_is_safe(const entry_header& e) {
   return stored_name_is_plain(e.stored_name.data(), e.stored_name.size()) &&
          stored_path_is_contained(e.stored_path.data(), e.stored_path.size());
+}
+
+bool is_deferred_cabinet(const stringx& stored_name, const stringx& stored_path) {
+  const zpath name(stored_name);
+  zpath parent(zpath(stored_path).directory().str());
+  parent.strip_trailing_separator();
+  return name.extension().str().equals(L".cab") && name.starts_with(L"data") && !name.equals(L"data1.cab") &&
+         parent.directory().empty();
 }
 
 result parse_table(const std::uint8_t* d, std::size_t n, std::vector<table_entry>* out) {

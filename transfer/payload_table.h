@@ -39,6 +39,23 @@ std::uint32_t parse_size_text(const stringx& text);
 // its stored path stays inside the destination folder.
 bool entry_is_safe(const entry_header& entry);
 
+// The launcher counts as packaged when more than packaged_threshold bytes
+// follow its image, or when its size does not fit in 32 bits.
+inline bool counts_as_packaged(std::uint64_t file_size, std::uint64_t image_end) {
+  return file_size > 0xFFFFFFFFull || file_size > image_end + packaged_threshold;
+}
+
+// The extractor seeks with signed 32-bit offsets: a larger launcher file,
+// or one without room for the count after its image, is malformed_table.
+inline bool extractor_can_read(std::uint64_t file_size, std::uint64_t image_end) {
+  return file_size <= 0x7FFFFFFF && image_end + 4 <= file_size;
+}
+
+// A "data*.cab" other than data1.cab at most one folder deep belongs to the
+// engine's media and stays in the package unless everything is extracted
+// (extract_all). `stored_path` uses backslashes.
+bool is_deferred_cabinet(const stringx& stored_name, const stringx& stored_path);
+
 struct table_entry {
   entry_header header;
   std::uint64_t data_offset = 0;  // from the start of the payload

@@ -12,6 +12,10 @@ struct pe_image_layout {
   bool valid = false;         // headers readable
   std::uint64_t image_end = 0;  // headers + raw data of every section + trailing debug data
   std::uint64_t raw_end = 0;    // the furthest byte any section's raw data reaches
+  // The certificate table (an Authenticode signature): a file offset and a
+  // size, both 0 when the file carries none.
+  std::uint64_t certificate_offset = 0;
+  std::uint64_t certificate_size = 0;
 };
 
 namespace pe_detail {
@@ -41,6 +45,10 @@ inline pe_image_layout pe_image_end(const std::uint8_t* d, std::size_t n) {
   const std::uint64_t dirs = opt + (magic == 0x10B ? 96 : 112);
   std::uint64_t dir_count = 0, debug_rva = 0, debug_size = 0;
   if (!get(d, n, dirs - 4, 4, &dir_count)) return r;
+  if (dir_count > 4 && (dirs - opt) + 4 * 8 + 8 <= opt_size) {
+    get(d, n, dirs + 4 * 8, 4, &r.certificate_offset);
+    get(d, n, dirs + 4 * 8 + 4, 4, &r.certificate_size);
+  }
   if (dir_count > 6 && 6 * 8 + 8 <= opt_size) {
     get(d, n, dirs + 6 * 8, 4, &debug_rva);
     get(d, n, dirs + 6 * 8 + 4, 4, &debug_size);

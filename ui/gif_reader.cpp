@@ -48,6 +48,17 @@ bool read_colour_table(byte_reader& r, std::uint8_t packed, std::vector<gif_colo
   return true;
 }
 
+// What every block with a place on the screen exports.
+void export_area(gif_export& out, int kind, int left, int top, int width, int height, const gif_graphic_control& c) {
+  out = gif_export();
+  out.kind = kind;
+  out.left = left;
+  out.top = top;
+  out.width = width;
+  out.height = height;
+  out.control = c;
+}
+
 }  // namespace
 
 int CGifImage::read(const std::uint8_t*& data, std::size_t& remaining) {
@@ -74,14 +85,8 @@ int CGifImage::read(const std::uint8_t*& data, std::size_t& remaining) {
 }
 
 void CGifImage::export_to(gif_export& out) const {
-  out = gif_export();
-  out.kind = kind();
-  out.left = left;
-  out.top = top;
-  out.width = width;
-  out.height = height;
+  export_area(out, kind(), left, top, width, height, control);
   out.colours = (flags & 0x80) ? &local_colours : nullptr;
-  out.control = control;
 }
 
 int CGifPlainText::read(const std::uint8_t*& data, std::size_t& remaining) {
@@ -96,15 +101,7 @@ int CGifPlainText::read(const std::uint8_t*& data, std::size_t& remaining) {
   return read_sub_blocks(r, &text) ? gif_result::ok : gif_result::malformed;
 }
 
-void CGifPlainText::export_to(gif_export& out) const {
-  out = gif_export();
-  out.kind = kind();
-  out.left = left;
-  out.top = top;
-  out.width = width;
-  out.height = height;
-  out.control = control;
-}
+void CGifPlainText::export_to(gif_export& out) const { export_area(out, kind(), left, top, width, height, control); }
 
 int CGifUnknownAppExt::read(const std::uint8_t*& data, std::size_t& remaining) {
   if (!data) return gif_result::bad_argument;

@@ -15,6 +15,10 @@ const unsigned message_box_always = 2;
 // silent or automatic (unless message_box_always).
 int message_box(const CSetupSettings& s, HWND owner, const stringx& text, UINT type, int silent_result, unsigned flags);
 
+// The MB_ type message_box shows `type` with: MB_RTLREADING and MB_RIGHT
+// added for a right-to-left language.
+UINT message_box_type(const CSetupSettings& s, UINT type);
+
 // The caption of every launcher window: "<Product> - Larkspan Wizard", or
 // "Larkspan Wizard" without a product name.
 stringx setup_title(const CSetupSettings& s);

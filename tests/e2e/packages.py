@@ -3,7 +3,9 @@
 build_package() runs `lkpack build-package` on a description folder (by
 default samples/basic) with the freshly built launcher and reference engine.
 Test directives for the reference engine go into the header's [Test] section:
-faults ("package.8:0x80004005;item.44:5"), a pending reboot, transfer events
+faults ("package.8:0x80004005;item.44:5"), a pending reboot, transfer events,
+delays of calls ("engine.7:3000", "*:150": for tests that watch the
+launcher's windows meanwhile)
 and the call log, which the engine also takes from LKSETUP_CALL_LOG.
 """
 import subprocess
@@ -29,7 +31,8 @@ def build_lkpack() -> Path:
 
 def build_package(output: Path, description: Path = SAMPLE, *, faults: str = "", pending_reboot: bool = False,
                   transfer_events=(), call_log=None, install_folder=None, support_size=None,
-                  without_typelib_export: bool = False, launcher: bool = True, settings=()) -> Path:
+                  without_typelib_export: bool = False, launcher: bool = True, settings=(),
+                  call_delays: str = "") -> Path:
     """Builds a package folder at output and returns it.
 
     call_log is a Linux path (written as its Z: name); install_folder a Windows
@@ -45,6 +48,8 @@ def build_package(output: Path, description: Path = SAMPLE, *, faults: str = "",
         overrides.append("Test.PendingReboot=1")
     if transfer_events:
         overrides.append("Test.TransferEvents=" + ",".join(str(n) for n in transfer_events))
+    if call_delays:
+        overrides.append(f"Test.CallDelay={call_delays}")
     if call_log is not None:
         overrides.append("Test.CallLog=" + winenv.to_windows(call_log))
     if install_folder is not None:

@@ -9,6 +9,8 @@
 //   /touch:PATH      create PATH (empty)
 //   /window:MS       show a top-level window for MS
 //   /argsto:PATH     write the whole command line to PATH (UTF-8)
+//   /showto:PATH     write the show state it was started with to PATH
+//   /waitfor:PATH|MS wait until PATH exists (at most MS; default a minute)
 #include <windows.h>
 
 #include <cstdio>
@@ -76,6 +78,19 @@ void show_window(DWORD ms) {
   DestroyWindow(w);
 }
 
+std::wstring show_state() {
+  STARTUPINFOW si = {sizeof si};
+  GetStartupInfoW(&si);
+  return std::to_wstring((si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWDEFAULT);
+}
+
+void wait_for(const std::wstring& value_line) {
+  auto parts = split(value_line, L'|');
+  DWORD limit = parts.size() > 1 ? DWORD(_wtoi(parts[1].c_str())) : 60000;
+  DWORD start = GetTickCount();
+  while (GetFileAttributesW(parts[0].c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < limit) Sleep(20);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -90,6 +105,8 @@ int wmain(int argc, wchar_t** argv) {
     else if (a.rfind(L"/touch:", 0) == 0) write_utf8(value(L"/touch:"), L"");
     else if (a.rfind(L"/window:", 0) == 0) show_window(DWORD(_wtoi(value(L"/window:").c_str())));
     else if (a.rfind(L"/argsto:", 0) == 0) write_utf8(value(L"/argsto:"), line);
+    else if (a.rfind(L"/showto:", 0) == 0) write_utf8(value(L"/showto:"), show_state());
+    else if (a.rfind(L"/waitfor:", 0) == 0) wait_for(value(L"/waitfor:"));
     else if (a.rfind(L"/hold:", 0) == 0) {
       auto parts = split(value(L"/hold:"), L'|');
       // The caller polls the file to learn when it is held; its brief handle

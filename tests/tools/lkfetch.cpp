@@ -10,8 +10,8 @@
 
 #include "foundation/file_copy.h"
 #include "foundation/os_error.h"
-#include "transfer/file.h"
 #include "transfer/http_file.h"
+#include "transfer/media_seams.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   lk::http_file::set_dialogs_allowed(false);
-  lk::file linked;  // the file class installs the URL opener of the copy
+  lk::install_media_seams();  // the copy reads URLs through lk::file, as in the launcher
   progress_gaps gaps;
   lk::set_copy_callback(&on_copy, &gaps);
   LARGE_INTEGER frequency, start, end;

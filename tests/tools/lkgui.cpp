@@ -5,15 +5,20 @@
 //   lkgui wait WINDOW MS | waitgone WINDOW MS
 //   lkgui waittext WINDOW TEXT MS | waitnotext WINDOW TEXT MS
 //   lkgui keys WINDOW WORD...                e.g. tab shift+tab alt+n space "text:abc"
+//                                            hold:space ... release:space
 //   lkgui click WINDOW CONTROL | settext WINDOW CONTROL TEXT | close WINDOW
 //   lkgui state WINDOW CONTROL | rows WINDOW CONTROL | progress WINDOW CONTROL
 //   lkgui focus [WINDOW] | foreground
+//   lkgui watchprogress WINDOW CONTROL MS    each new position of a bar with the
+//                                            milliseconds since the first one,
+//                                            until its window goes (or MS pass)
 // WINDOW is part of a visible top-level window's title (the topmost match),
 // "@" for the foreground window, or a handle "0x...". CONTROL is "#id" or
 // the control's text (the '&' of a mnemonic may be left out); visible
 // controls are preferred. Output is UTF-8, one tab-separated line each (see
 // lkgui_inspect.h). Exit code 0 on success, 1 when not found or timed out.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -161,6 +166,38 @@ int on_control(const std::wstring& cmd, HWND top, int argc, wchar_t** argv) {
   return 2;
 }
 
+// Samples a progress bar as fast as its thread answers, from the window's
+// appearance until it goes, and prints each new position in order.
+int watch_progress(int argc, wchar_t** argv) {
+  if (argc < 5) return 2;
+  const DWORD limit = wcstoul(argv[4], nullptr, 10), start = GetTickCount();
+  HWND top = nullptr, bar = nullptr;
+  long last = -1;
+  DWORD first = 0;
+  while (GetTickCount() - start < limit) {
+    if (!top) {
+      top = find_top(argv[2]);
+      bar = top ? find_control(top, argv[3]) : nullptr;
+      if (!bar) top = nullptr;
+      if (!top) Sleep(5);
+      continue;
+    }
+    if (!IsWindow(bar)) {
+      printf("gone\t%lu\n", GetTickCount() - first);
+      return 0;
+    }
+    DWORD_PTR position = 0;
+    if (!SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &position)) continue;
+    if (long(position) != last) {
+      if (last < 0) first = GetTickCount();
+      printf("progress\t%ld\t%lu\n", last = long(position), GetTickCount() - first);
+      fflush(stdout);
+    }
+    Sleep(1);
+  }
+  return fail(top ? "window still there" : "no window");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -183,6 +220,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (cmd.compare(0, 4, L"wait") == 0) return waits(cmd, argc, argv);
+  if (cmd == L"watchprogress") return watch_progress(argc, argv);
   HWND top = argc >= 3 ? find_top(argv[2]) : nullptr;
   if (cmd == L"focus") {
     HWND f = focus_of(top);

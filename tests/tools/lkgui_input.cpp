@@ -74,6 +74,16 @@ bool key_events(const std::wstring& word, std::vector<INPUT>* events) {
     return true;
   }
   std::wstring w = lower(word);
+  // "hold:KEY" presses a key and leaves it down, "release:KEY" lets it go:
+  // what a control shows while pressed can be looked at in between.
+  const bool hold = w.compare(0, 5, L"hold:") == 0, release = w.compare(0, 8, L"release:") == 0;
+  if (hold || release) {
+    WORD vk = 0;
+    bool extended = false;
+    if (!lookup_key(w.substr(hold ? 5 : 8), &vk, &extended)) return false;
+    events->push_back(key_input(vk, extended, release));
+    return true;
+  }
   std::vector<WORD> modifiers;
   size_t plus;
   while ((plus = w.find(L'+')) != std::wstring::npos && plus + 1 < w.size()) {

@@ -1,9 +1,8 @@
 // lkpack build-package: a package folder from a description folder. The
 // description's package.ini names the product, the install folder and the
 // files to install; the tool writes data1.hdr, packs the files into data1.cab
-// with gcab, and copies setup.ini, the string files, the engine and the launcher.
+// and copies setup.ini, the string files, the engine and the launcher.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,7 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/lkpack/atomic_output.h"
+#include "tools/lkpack/cabinet_writer.h"
 #include "tools/lkpack/command.h"
+#include "tools/lkpack/package_prerequisites.h"
 #include "tools/lkpack/payload_writer.h"
 #include "tools/lkpack/skin_builder.h"
 
@@ -20,15 +22,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char usage[] =
-    "DESCRIPTION OUTPUT [--engine LKSetup.dll] [--launcher setup.exe] [--set SECTION.KEY=VALUE]...\n"
-    "      Builds a package folder. DESCRIPTION holds package.ini ([Package] ProductName, ProductCode,\n"
-    "      Version, InstallFolder, optional SupportSize; [Files] INSTALLED\\PATH=SOURCE relative to\n"
-    "      DESCRIPTION; an optional [Test] section is copied into the header as it is), setup.ini and\n"
-    "      the string files 0x????.ini. Writes data1.hdr, data1.cab (gcab must be on the PATH),\n"
-    "      layout.bin and setup.inx. --set overrides or adds one value of package.ini. [Package] Skin\n"
-    "      names a skin folder (relative to DESCRIPTION), built into the skin package that setup.ini's\n"
-    "      [Startup] Skin names.";
+command_spec make_spec() {
+  return {
+      "build-package",
+      "a package folder from a description folder",
+      {"DESCRIPTION", "OUTPUT"},
+      0,
+      "Builds a package folder OUTPUT from the description folder DESCRIPTION. DESCRIPTION holds "
+      "package.ini ([Package] ProductName, ProductCode, Version, InstallFolder, optional SupportSize; "
+      "[Files] INSTALLED\\PATH=SOURCE relative to DESCRIPTION; an optional [Test] section is copied into "
+      "the header as it is), setup.ini, the string files 0x????.ini and optionally setup.bmp or "
+      "setup.gif. Writes data1.hdr, data1.cab, layout.bin and setup.inx and copies the rest. The folder "
+      "is written in full before its files replace those of an older build (other files in OUTPUT stay). "
+      "[Package] Skin names a skin folder (relative to DESCRIPTION), built into the skin package that "
+      "setup.ini's [Startup] Skin names.",
+      {
+          {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
+          {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
+          {"--set", "SECTION.KEY=VALUE", "Overrides or adds one value of package.ini.", true},
+      },
+  };
+}
 
 // An INI file as ordered sections of ordered key/value pairs.
 struct ini_section {
@@ -107,19 +121,6 @@ bool write_utf16(const fs::path& p, const std::string& utf8) {
   return bool(f);
 }
 
-// A path for the shell that runs gcab.
-std::string quoted(const fs::path& p) {
-  std::string s = p.u8string();
-  std::string q = "\"";
-  for (char c : s) {
-#ifndef _WIN32
-    if (c == '"' || c == '\\' || c == '$' || c == '`') q += '\\';
-#endif
-    q += c;
-  }
-  return q + "\"";
-}
-
 bool copy_into(const fs::path& from, const fs::path& folder) {
   std::error_code ec;
   fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing, ec);
@@ -132,35 +133,13 @@ struct file_entry {
   fs::path source;
 };
 
-// Packs the files under their installed paths: they are staged in a
-// folder of their own and gcab runs there, so the cabinet keeps relative names.
+// Packs the files under their installed paths.
 bool make_cabinet(const std::vector<file_entry>& files, const fs::path& cabinet) {
-  fs::path staging = cabinet.parent_path() / ".lkpack-staging";
-  std::error_code ec;
-  fs::remove_all(staging, ec);
-  std::string names;
-  for (const auto& f : files) {
-    std::string relative = f.installed;
-    for (auto& c : relative)
-      if (c == '\\') c = '/';
-    fs::path target = staging / fs::u8path(relative);
-    fs::create_directories(target.parent_path(), ec);
-    fs::copy_file(f.source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      std::fprintf(stderr, "lkpack build-package: cannot read %s\n", f.source.u8string().c_str());
-      return false;
-    }
-    names += " " + quoted(fs::u8path(relative));
-  }
-  if (files.empty()) {
-    std::ofstream(staging / "lkpack.empty").put('\n');
-    names = " lkpack.empty";
-  }
-  std::string command = "cd " + quoted(staging) + " && gcab -c -z " + quoted(fs::absolute(cabinet)) + names;
-  int rc = std::system(command.c_str());
-  fs::remove_all(staging, ec);
-  if (rc != 0) std::fprintf(stderr, "lkpack build-package: gcab failed (%d)\n", rc);
-  return rc == 0;
+  std::vector<cabinet_file> entries;
+  for (const auto& f : files) entries.push_back({f.installed, f.source});
+  std::string error;
+  if (!write_cabinet(entries, cabinet, &error)) std::fprintf(stderr, "lkpack build-package: %s\n", error.c_str());
+  return error.empty();
 }
 
 std::string header_text(std::vector<ini_section>& ini, const std::vector<file_entry>& files) {
@@ -198,36 +177,19 @@ bool add_skin(std::vector<ini_section>& ini, const fs::path& description, const 
                             "lkpack build-package");
 }
 
-int run(const std::vector<std::string>& args) {
-  if (args.size() < 2) {
-    std::fprintf(stderr, "usage: lkpack build-package %s\n", usage);
-    return 2;
-  }
-  const fs::path description = fs::u8path(args[0]);
-  const fs::path output = fs::u8path(args[1]);
-  fs::path engine, launcher;
+int run(const parsed_args& args) {
+  const fs::path description = fs::u8path(args.positional[0]);
+  const fs::path engine = fs::u8path(args.get("--engine")), launcher = fs::u8path(args.get("--launcher"));
   std::vector<ini_section> ini;
   if (!read_ini(description / "package.ini", &ini)) {
     std::fprintf(stderr, "lkpack build-package: cannot read %s\n", (description / "package.ini").u8string().c_str());
     return 1;
   }
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool has_value = i + 1 < args.size();
-    if (a == "--engine" && has_value) engine = fs::u8path(args[++i]);
-    else if (a == "--launcher" && has_value) launcher = fs::u8path(args[++i]);
-    else if (a == "--set" && has_value) {
-      const std::string& assignment = args[++i];
-      std::size_t dot = assignment.find('.'), eq = assignment.find('=');
-      if (dot == std::string::npos || eq == std::string::npos || dot > eq) {
-        std::fprintf(stderr, "lkpack build-package: bad --set '%s'\n", assignment.c_str());
-        return 2;
-      }
-      set_value(ini, assignment.substr(0, dot), assignment.substr(dot + 1, eq - dot - 1), assignment.substr(eq + 1));
-    } else {
-      std::fprintf(stderr, "lkpack build-package: unknown argument '%s'\n", a.c_str());
-      return 2;
-    }
+  for (const std::string& assignment : args.all("--set")) {
+    std::size_t dot = assignment.find('.'), eq = assignment.find('=');
+    if (dot == std::string::npos || eq == std::string::npos || dot > eq)
+      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE");
+    set_value(ini, assignment.substr(0, dot), assignment.substr(dot + 1, eq - dot - 1), assignment.substr(eq + 1));
   }
   if (value(ini, "Package", "ProductCode").empty() || value(ini, "Package", "InstallFolder").empty()) {
     std::fprintf(stderr, "lkpack build-package: [Package] needs ProductCode and InstallFolder\n");
@@ -250,12 +212,14 @@ int run(const std::vector<std::string>& args) {
   // The support folder holds what the engine unpacks; by default as much as the files.
   if (value(ini, "Package", "SupportSize").empty()) set_value(ini, "Package", "SupportSize", std::to_string(total));
 
-  std::error_code ec;
-  fs::create_directories(output, ec);
-  if (ec) {
-    std::fprintf(stderr, "lkpack build-package: cannot create %s\n", output.u8string().c_str());
+  output_folder staged(fs::u8path(args.positional[1]));
+  std::string error;
+  if (!staged.create(&error)) {
+    std::fprintf(stderr, "lkpack build-package: %s\n", error.c_str());
     return 1;
   }
+  const fs::path& output = staged.staging();
+  std::error_code ec;
   bool ok = write_utf16(output / "data1.hdr", header_text(ini, files)) && make_cabinet(files, output / "data1.cab") &&
             write_layout(output, files) && copy_into(description / "setup.ini", output);
   for (const auto& entry : fs::directory_iterator(description, ec)) {
@@ -265,14 +229,23 @@ int run(const std::vector<std::string>& args) {
     if (ok && (string_file || picture)) ok = copy_into(entry.path(), output);
   }
   if (ok && !value(ini, "Package", "Skin").empty()) ok = add_skin(ini, description, output);
+  std::vector<fs::path> media;
+  for (const std::string& folder : args.all("--media")) media.push_back(fs::u8path(folder));
+  std::vector<std::string> prerequisites;
+  if (ok) ok = package_prerequisites(description, output, media, &prerequisites);
   if (ok && !engine.empty()) ok = copy_into(engine, output);
   if (ok && !launcher.empty()) ok = copy_into(launcher, output);
   if (!ok) return 1;
-  std::printf("%s: %zu files, %llu bytes\n", output.u8string().c_str(), files.size(), total);
+  if (!staged.commit(&error)) {
+    std::fprintf(stderr, "lkpack build-package: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu files, %llu bytes\n", args.positional[1].c_str(), files.size(), total);
+  for (const auto& line : prerequisites) std::printf("  prerequisite %s\n", line.c_str());
   return 0;
 }
 
-command_registration registered("build-package", usage, run);
+const command_registration registered(make_spec(), run);
 
 }  // namespace
 }  // namespace lkpack

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lkpack/atomic_output.h"
 #include "tools/lkpack/command.h"
 #include "tools/lkpack/skin_builder.h"
 #include "ui/gif_bitmap.h"
@@ -21,11 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char usage[] =
-    "SKIN_FOLDER OUTPUT | --list PACKAGE\n"
-    "      Builds the scrambled skin package OUTPUT from SKIN_FOLDER's skin.ini and the pictures\n"
-    "      it names (.gif or .bmp; a missing or unreadable picture is refused), or lists the\n"
-    "      entries of PACKAGE.";
+const command_spec spec = {
+    "skin",
+    "builds a skin package from a skin folder, or lists one",
+    {"SKIN_FOLDER", "OUTPUT"},
+    2,
+    "Builds the scrambled skin package OUTPUT from SKIN_FOLDER's skin.ini and the pictures it names "
+    "(.gif or .bmp; a missing picture, or one the launcher could not draw, is refused), or with --list "
+    "prints the entries of a skin package with their sizes.",
+    {{"--list", "PACKAGE", "List the entries of the skin package PACKAGE instead of building one."}},
+};
 
 bool read_file(const fs::path& p, std::string& bytes) {
   std::ifstream f(p, std::ios::binary);
@@ -95,16 +101,16 @@ int list(const fs::path& package) {
   return 0;
 }
 
-int run(const std::vector<std::string>& args) {
-  if (args.size() == 2 && args[0] == "--list") return list(fs::u8path(args[1]));
-  if (args.size() != 2 || args[0].compare(0, 2, "--") == 0) {
-    std::fprintf(stderr, "usage: lkpack skin %s\n", usage);
-    return 2;
+int run(const parsed_args& args) {
+  if (args.has("--list")) {
+    if (!args.positional.empty()) throw usage_error("unexpected argument '" + args.positional[0] + "' with '--list'");
+    return list(fs::u8path(args.get("--list")));
   }
-  return build_skin_package(fs::u8path(args[0]), fs::u8path(args[1]), "lkpack skin") ? 0 : 1;
+  if (args.positional.size() < 2) throw usage_error("missing argument " + spec.positional[args.positional.size()]);
+  return build_skin_package(fs::u8path(args.positional[0]), fs::u8path(args.positional[1]), "lkpack skin") ? 0 : 1;
 }
 
-command_registration registered("skin", usage, run);
+const command_registration registered(spec, run);
 
 }  // namespace
 
@@ -147,9 +153,12 @@ bool build_skin_package(const fs::path& folder, const fs::path& output, const ch
   if (!ok) return false;
   std::vector<std::uint8_t> scrambled(content.begin(), content.end());
   ui::scramble_bytes(scrambled.data(), scrambled.size(), ui::skin_key(), ui::scramble_direction::encode);
-  std::ofstream out(output, std::ios::binary);
+  output_file file(output);
+  std::ofstream out(file.temporary(), std::ios::binary);
   out.write(reinterpret_cast<const char*>(scrambled.data()), std::streamsize(scrambled.size()));
-  if (!out) {
+  out.close();
+  std::string error;
+  if (!out || !file.commit(&error)) {
     std::fprintf(stderr, "%s: cannot write %s\n", command, output.u8string().c_str());
     return false;
   }

@@ -2,11 +2,13 @@
 // text: the header and one line per entry. A damaged file still shows every
 // complete record before the damage, then the command fails naming its offset.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "reporting/trace_format.h"
+#include "tools/lkpack/atomic_output.h"
 #include "tools/lkpack/command.h"
 
 namespace lkpack {
@@ -21,17 +23,22 @@ struct options {
   bool cp1252 = false;
 };
 
-bool parse(const std::vector<std::string>& args, options& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--records") o.records = true;
-    else if (a == "--cp1252") o.cp1252 = true;
-    else if (a == "--output" && i + 1 < args.size()) o.output = args[++i];
-    else if (!a.empty() && a[0] != '-' && o.file.empty()) o.file = a;
-    else return false;
-  }
-  return !o.file.empty();
-}
+const command_spec spec = {
+    "trace-decode",
+      "decodes a launcher's trace file",
+    {"TRACE"},
+    0,
+    "Decodes a trace file the launcher wrote (setuptrace<pid>.bin on the desktop, or the file "
+    "HKCU\\LKlogit's FileNamePath names): prints its header and one line per traced entry "
+    "(Category|SubCategory|Details). A damaged file still shows every complete record before the "
+    "damage; the command then fails, naming the offset.",
+    {
+        {"--records", "", "One line per record instead: its offset, its length and its text with control "
+                          "characters escaped, for a damaged or interleaved trace."},
+        {"--cp1252", "", "Convert the text from Windows-1252 (a Western system's ANSI code page) to UTF-8."},
+        {"--output", "FILE", "Write the exact bytes that were traced to FILE instead of text to standard output."},
+    },
+};
 
 // Windows-1252 to UTF-8, for traces written on Western systems.
 std::string from_cp1252(const std::string& in) {
@@ -86,12 +93,12 @@ std::string describe(const lk::trace_format::record& r) {
   return line + "\n";
 }
 
-int trace_decode(const std::vector<std::string>& args) {
+int trace_decode(const parsed_args& args) {
   options o;
-  if (!parse(args, o)) {
-    std::fprintf(stderr, "usage: lkpack trace-decode <trace file> [--records] [--cp1252] [--output <file>]\n");
-    return 2;
-  }
+  o.file = args.positional[0];
+  o.output = args.get("--output");
+  o.records = args.has("--records");
+  o.cp1252 = args.has("--cp1252");
   std::ifstream in(o.file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "lkpack trace-decode: cannot read %s\n", o.file.c_str());
@@ -108,9 +115,12 @@ int trace_decode(const std::vector<std::string>& args) {
     else text += r.payload;
   }
   if (!o.output.empty()) {
-    std::ofstream out(o.output, std::ios::binary);
+    output_file file(std::filesystem::u8path(o.output));
+    std::ofstream out(file.temporary(), std::ios::binary);
     out.write(text.data(), std::streamsize(text.size()));
-    if (!out) {
+    out.close();
+    std::string error;
+    if (!out || !file.commit(&error)) {
       std::fprintf(stderr, "lkpack trace-decode: cannot write %s\n", o.output.c_str());
       return 1;
     }
@@ -125,8 +135,7 @@ int trace_decode(const std::vector<std::string>& args) {
   return 1;
 }
 
-const command_registration registration("trace-decode", "<trace file> [--records] [--cp1252] [--output <file>]",
-                                        trace_decode);
+const command_registration registration(spec, trace_decode);
 
 }  // namespace
 }  // namespace lkpack

@@ -79,8 +79,8 @@ inline std::u16string szdd_expanded_name(const std::u16string& name, const std::
   return out;
 }
 
-// Empty when the entry can be written, else why not.
-inline std::string check_entry(const payload_entry& e) {
+// Empty when an entry of `size` data bytes can be written, else why not.
+inline std::string check_entry(const payload_entry& e, std::uint64_t size) {
   namespace p = lk::payload;
   const std::string what = utf16_to_utf8(e.stored_path);
   if (e.stored_name.size() > p::max_name_chars || e.stored_path.size() > p::max_name_chars)
@@ -90,9 +90,11 @@ inline std::string check_entry(const payload_entry& e) {
     return "stored name is not a plain file name: " + utf16_to_utf8(e.stored_name);
   if (!p::stored_path_is_contained(e.stored_path.data(), e.stored_path.size()))
     return "stored path would leave the destination folder: " + what;
-  if (e.data.size() > 0x7FFFFFFFu) return "entry larger than 2 GB: " + what;
+  if (size > 0x7FFFFFFFu) return "entry larger than 2 GB: " + what;
   return std::string();
 }
+
+inline std::string check_entry(const payload_entry& e) { return check_entry(e, e.data.size()); }
 
 namespace detail {
 inline void put_string(std::vector<std::uint8_t>& out, const std::u16string& s) {
@@ -105,23 +107,37 @@ inline void put_string(std::vector<std::uint8_t>& out, const std::u16string& s) 
 }
 }  // namespace detail
 
+// The entry's header (its three strings and the size text) for `size`
+// data bytes; the data follows it.
+inline void append_entry_header(const payload_entry& e, std::uint64_t size, std::vector<std::uint8_t>& out) {
+  detail::put_string(out, e.stored_name);
+  detail::put_string(out, e.stored_path);
+  detail::put_string(out, e.third);
+  const std::string digits = std::to_string(size);
+  detail::put_string(out, std::u16string(digits.begin(), digits.end()));
+}
+
+inline void append_count(std::uint32_t count, std::vector<std::uint8_t>& out) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(count >> (8 * i)));
+}
+
+// Zero bytes that make a payload of `written` bytes long enough for the
+// launcher to count as packaged (none when it already is).
+inline std::uint64_t padding_for(std::uint64_t written) {
+  return written <= lk::payload::packaged_threshold ? lk::payload::packaged_threshold + 1 - written : 0;
+}
+
 // Appends count and entries (check_entry must have passed for each). With
 // pad set, zero bytes follow the table until more than packaged_threshold
 // bytes were appended, so that the launcher recognises itself as packaged.
 inline void append_payload(const std::vector<payload_entry>& entries, std::vector<std::uint8_t>& out, bool pad) {
   const std::size_t start = out.size();
-  const std::uint32_t count = std::uint32_t(entries.size());
-  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(count >> (8 * i)));
+  append_count(std::uint32_t(entries.size()), out);
   for (const payload_entry& e : entries) {
-    detail::put_string(out, e.stored_name);
-    detail::put_string(out, e.stored_path);
-    detail::put_string(out, e.third);
-    const std::string digits = std::to_string(e.data.size());
-    detail::put_string(out, std::u16string(digits.begin(), digits.end()));
+    append_entry_header(e, e.data.size(), out);
     out.insert(out.end(), e.data.begin(), e.data.end());
   }
-  if (pad && out.size() - start <= lk::payload::packaged_threshold)
-    out.resize(start + lk::payload::packaged_threshold + 1, 0);
+  if (pad) out.resize(out.size() + std::size_t(padding_for(out.size() - start)), 0);
 }
 
 }  // namespace lkpack

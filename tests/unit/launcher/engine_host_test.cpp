@@ -23,12 +23,19 @@ struct recording_sink : engine_progress_sink {
   std::vector<ULONG> rates;
 
   bool init_dialog_exists() override { return dialog; }
-  HWND dialog_window() override { return nullptr; }
   int progress_position() override { return position; }
   void send_progress(int p) override { sent.push_back(p); }
   void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override { ++text_refreshes; }
   void report_transfer_rate(ULONG r) override { rates.push_back(r); }
   stringx product_text() override { return L"Larkspan Test Product"; }
+};
+
+// The run's windows as the engine steps see them.
+struct recording_windows : engine_window_host {
+  int buttons_enabled = 0;
+  int init_dialog_destroyed = 0;
+  void enable_init_dialog_buttons() override { ++buttons_enabled; }
+  void destroy_init_dialog_window() override { ++init_dialog_destroyed; }
 };
 
 // Sets an environment variable for the life of the object.
@@ -72,11 +79,11 @@ struct hosted_engine {
   HMODULE module;  // loaded before the host is made, as CSetup does
   stringx error_text;
   engine_credentials credentials;
-  HWND init_window = nullptr;
+  recording_windows windows;
   recording_sink sink;
   lk::cleanup_list cleanup;
   transfer_events events{settings, sink, &cleanup};
-  engine_host host{engine_host_context{settings, errors, result_code, module, error_text, credentials, init_window,
+  engine_host host{engine_host_context{settings, errors, result_code, module, error_text, credentials, windows,
                                        events, nullptr}};
 };
 
@@ -519,14 +526,17 @@ TEST(EngineHostTest, HandOverGivesAVisibleWindowAndDestroysTheInitializationDial
   hosted_engine e(p);
   std::int32_t code = 0;
   ASSERT_EQ(run_main_steps(e, &code, "first_preparation"), "");
+  EXPECT_EQ(e.windows.buttons_enabled, 1) << "the support folders enable Cancel again";
+  HWND hidden = CreateWindowExW(0, L"STATIC", L"hidden", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(e.host.hand_over_window(hidden)) << "a hidden window is not handed over";
+  EXPECT_TRUE(p.first_call("window.22").empty());
+  EXPECT_FALSE(e.host.hand_over_window(nullptr));
   HWND wizard = CreateWindowExW(0, L"STATIC", L"wizard", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  e.init_window = CreateWindowExW(0, L"STATIC", L"init", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  HWND init = e.init_window;
-  e.host.hand_over_window(wizard);
+  EXPECT_TRUE(e.host.hand_over_window(wizard));
   EXPECT_EQ(p.first_call("window.22"), (std::vector<std::string>{"window.22", "window"}));
-  EXPECT_EQ(e.init_window, nullptr);
-  EXPECT_FALSE(IsWindow(init));
+  EXPECT_EQ(e.windows.init_dialog_destroyed, 3) << "in every case";
   DestroyWindow(wizard);
+  DestroyWindow(hidden);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace {
 
 struct quiet_sink : engine_progress_sink {
   bool init_dialog_exists() override { return false; }
-  HWND dialog_window() override { return nullptr; }
   int progress_position() override { return 0; }
   void send_progress(int) override {}
   void refresh_transfer_texts(DWORD, std::uint64_t, std::uint64_t) override {}

@@ -8,6 +8,7 @@
 
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
+#include "tests/unit/ui/launcher_module.h"
 #include "transfer/engine_transfer_texts.h"
 #include "transfer/progress_calculator.h"
 
@@ -16,21 +17,11 @@ namespace {
 std::uint32_t g_now = 0;
 std::uint32_t test_clock() { return g_now; }
 
-HMODULE launcher_texts() {
-  static HMODULE module = [] {
-    wchar_t exe[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    stringx path = stringx(exe).path_directory(true) + L"..\\bin\\setup.exe";
-    return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }();
-  return module;
-}
-
 class transfer_lines : public ::testing::Test {
  protected:
   transfer_lines() : folder_(L"transfer-lines") {
     settings_.ini_path = folder_ / L"setup.ini";
-    settings_.instance_handle = launcher_texts();
+    settings_.instance_handle = launcher_module();
     settings_.ui_language = 0x0407;
     scratch_folder::write_file(settings_.ini_path, "[Startup]\r\n");
   }
@@ -41,7 +32,7 @@ class transfer_lines : public ::testing::Test {
 }  // namespace
 
 TEST_F(transfer_lines, BuiltInEnglish) {
-  ASSERT_NE(launcher_texts(), nullptr) << "build the setup target";
+  ASSERT_NE(launcher_module(), nullptr) << "build the setup target";
   string_table_transfer_strings strings(&settings_);
   lk::ProgressCalculator calc(strings, test_clock);
   calc.start(2097152);

@@ -1,0 +1,73 @@
+// Whether a program left work for the next restart of Windows: the values of
+// the RunOnce keys, the pending file renames and, on the Windows 95 family,
+// Wininit.ini's rename section, counted before and after it ran.
+#include "foundation/scoped_handles.h"
+#include "prerequisites/fs_redirection.h"
+#include "prerequisites/restart_rules.h"
+#include "prerequisites/setup_prerequisite.h"
+#include "transfer/file.h"
+
+namespace {
+
+std::uint32_t value_count(const wchar_t* subkey) {
+  lk::scoped_registry_key key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return 0;
+  std::uint32_t count = 0;
+  for (;;) {
+    wchar_t name[261];
+    DWORD length = 261;
+    if (RegEnumValueW(key.get(), count, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    ++count;
+  }
+  return count;
+}
+
+std::uint32_t pending_renames_size() {
+  lk::scoped_registry_key key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                    key.receive()) != ERROR_SUCCESS)
+    return 0;
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size);
+  return (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) && type == REG_MULTI_SZ ? size : 0;
+}
+
+const wchar_t* const kCounterNames[5] = {L"RunOnce", L"RunOnceEx", L"PendingFileRenameOperations",
+                                         L"FileRenameOperations", L"Wininit.ini rename"};
+
+}  // namespace
+
+void CSetupPreRequisite::read_restart_counters(std::uint32_t counters[5]) {
+  counters[0] = value_count(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
+  counters[1] = value_count(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx");
+  counters[2] = pending_renames_size();
+  counters[3] = value_count(L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations");
+  counters[4] = 0;
+  if (os_version_.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+    fs_redirection_switch redirection;
+    stringx path = expand_path_variable(L"[WindowsFolder]Wininit.ini", redirection);
+    std::string bytes;
+    try {
+      lk::file f;
+      std::vector<std::uint8_t> data;
+      if (f.open(path) == 0) bytes.assign(data.begin(), data.begin() + f.read_all_bytes(data));
+    } catch (...) {
+      // An unreadable Wininit.ini has no renames to count.
+    }
+    counters[4] = prq::wininit_rename_count(bytes);
+  }
+}
+
+void CSetupPreRequisite::take_restart_snapshot() { read_restart_counters(restart_snapshot_); }
+
+bool CSetupPreRequisite::detect_restart() {
+  std::uint32_t now[5];
+  read_restart_counters(now);
+  for (int i = 0; i < 5; ++i) {
+    if (now[i] > restart_snapshot_[i]) {
+      engine_log(stringx::formatted(L"Reboot required - %s key added", kCounterNames[i]), __LINE__);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,26 @@
+// Names of the restart bookkeeping.
+#include "prerequisites/resume_registry.h"
+
+#include "foundation/version_info.h"
+
+namespace prq {
+
+const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion";
+const wchar_t kRunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+const wchar_t kRunOnceValue[] = L"  LKSetupPrerequisistes";
+
+stringx bookkeeping_product_name(const CSetupSettings& s) {
+  if (s.script_driven == 4) return s.product_name;
+  stringx installed = lk::installed_product_name(s.product_code);
+  return installed.empty() ? s.product_name : installed;
+}
+
+stringx resume_value_name(const stringx& product) {
+  return stringx::formatted(L"%%LK_PREREQ%%-%s", product.c_str());
+}
+
+stringx features_value_name(const stringx& product) {
+  return stringx::formatted(L"%%LK_PREREQF%%-%s", product.c_str());
+}
+
+}  // namespace prq
