@@ -87,7 +87,7 @@ TEST(LibraryLoaderTest, DelayLoadedLibrariesComeFromTheSystemOrTheManifestsAssem
   temp_dir dir;
   ASSERT_TRUE(CopyFileW((tools_dir() + L"lkloadprobe.exe").c_str(), dir.file(L"lkloadprobe.exe").c_str(), FALSE));
   ASSERT_TRUE(CopyFileW((tools_dir() + L"planted\\version.dll").c_str(), dir.file(L"uxtheme.dll").c_str(), FALSE));
-  stringx marker = dir.file(L"planted_version_loaded.txt");
+  stringx marker = dir.file(L"planted_uxtheme_loaded.txt");
   native_first_for native_first(L"lkloadprobe.exe", L"uxtheme");
 
   EXPECT_EQ(probe_report(dir, L"/system:uxtheme.dll"), u8(lk::system_file(L"uxtheme.dll")) + "\n");
