@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "foundation/file_system.h"
 #include "foundation/kernel_wrappers.h"
 
@@ -45,6 +47,12 @@ bool holds_own_file(const stringx& folder) {
   return !own.empty() && own.starts_with(prefix.c_str()) && path_exists(own, exists_as_file);
 }
 
+// The file of a module this process runs (its own program above all: the
+// copy of a web install fetches itself into the temporary folder) cannot
+// be deleted before the process ends; retrying only delayed the end by ten
+// seconds.
+bool runs_from(const stringx& file) { return GetModuleHandleW(file.c_str()) != nullptr; }
+
 // Stops as soon as the path is gone, so a missing entry costs no wait.
 template <class Remove>
 void remove_with_retry(const stringx& path, unsigned char kind, Remove remove, int attempts) {
@@ -65,10 +73,19 @@ void cleanup_list::add_folder(const stringx& path) { folders_.push_back(path); }
 
 void cleanup_list::run() {
   if (!keep_files) {
+    stringx own = own_module_file();
+    std::vector<stringx> scheduled;
     for (const stringx& file : files_) {
       tell_deletion(file_entry, file);
-      remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
-                        retried_attempts);
+      if (!runs_from(file)) {
+        remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
+                          retried_attempts);
+      } else if (file != own && std::find(scheduled.begin(), scheduled.end(), file) == scheduled.end()) {
+        // The own file is left to the self-deletion below, or, without it,
+        // to the first launcher, which deletes its copy once it has ended.
+        MoveFileExW(file.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        scheduled.push_back(file);
+      }
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
       tell_deletion(folder_entry, *folder);

@@ -28,7 +28,12 @@ class cleanup_list {
   // then schedules the own file for deletion at restart if self_delete is
   // set; with keep_files nothing at all happens. Both lists are emptied.
   // A folder that holds the running program's own file is tried once only:
-  // it cannot become empty before the program ends.
+  // it cannot become empty before the program ends. A file the process runs
+  // from is not tried at all: its own program is left to self_delete (or to
+  // the first launcher that waits for this copy), a library still loaded is
+  // scheduled for deletion at the next restart at once, and once. A file the process runs
+  // from (its own program, a library still loaded) is not retried but
+  // scheduled for deletion at the next restart at once, and only once.
   void run();
 
   // Nothing is deleted and nothing scheduled (no_deleter, runfromtemp, extract_all).

@@ -54,6 +54,7 @@ def _prefix(tmp_path, kind):
     yield prefix
     prefix.stop()
     shutil.rmtree(prefix.path, ignore_errors=True)
+    winenv.check_shared_files(prefix.template)
 
 
 @pytest.fixture
