@@ -67,6 +67,7 @@ test_directives read_test_directives(const std::wstring& path) {
   t.pending_reboot = profile_string(path, L"Test", L"PendingReboot") == L"1";
   for (std::uint32_t size : header_rules::parse_sizes(rules_text(profile_string(path, L"Test", L"TransferEvents"))))
     t.transfer_events.push_back(ULONG(size));
+  t.copy_pause_ms = DWORD(_wtoi(profile_string(path, L"Test", L"CopyPause").c_str()));
   t.call_delays = parse_faults(profile_string(path, L"Test", L"CallDelay"));
   return t;
 }

@@ -16,6 +16,7 @@
 #include "launcher/language_choice.h"
 #include "launcher/options.h"
 #include "launcher/package_settings.h"
+#include "launcher/process_start.h"
 #include "launcher/result_codes.h"
 #include "launcher/stages.h"
 #include "launcher/startup_interface.h"
@@ -100,6 +101,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   }
   if (!settings_->is_clone && !packaged_) return relaunch_from_temp(untouched);
 
+  start_com();
   copy_language_files(*settings_, cleanup_, errors_);
   check_result(0, 213);
   if (!take_single_instance_mutex()) return 0;
@@ -247,6 +249,7 @@ int CSetup::failure_path(std::int32_t code) {
 }
 
 void CSetup::show_error(bool message_only) {
+  start_com();  // the error dialog's report link opens through the shell
   report_failure();
   if (!message_only) {
     error_dialog_facts shown{settings_.get(), result_code_, errors_.first_error_code, error_info_, error_text_override_};

@@ -33,7 +33,14 @@ run_host() {
 
 run_e2e() {
   lk_build_windows || return 1
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$LK_ROOT/tests/e2e" "$@"
+  # Each test has its own prefix and, in parallel workers, its own display;
+  # most of a test's time is spent waiting for Wine, so a few more workers
+  # than cores pay off.
+  local parallel=()
+  if /usr/bin/python3 -c "import xdist" 2>/dev/null; then
+    parallel=(-n "${LK_E2E_WORKERS:-$(( JOBS < 8 ? JOBS + 1 : 8 ))}")
+  fi
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "${parallel[@]}" "$LK_ROOT/tests/e2e" "$@"
 }
 
 lk_start_xvfb

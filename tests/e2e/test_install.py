@@ -147,6 +147,22 @@ def test_each_delivery_installs_and_returns_the_engine_result(prefix, engine_pac
         assert open_header[8] == "", "no extract folder without the internet"
 
 
+def test_web_install_ends_without_retrying_its_own_running_file(prefix, engine_package, tmp_path):
+    # The copy lists its own file (the launcher in the temporary folder) for
+    # deletion; it cannot go while the copy runs from it, and 101 attempts
+    # 100 ms apart ended every web install ten seconds late. Wine's relay log
+    # of the deletion calls shows each attempt.
+    prefix.reg_add(r"HKCU\Software\Wine\Debug", "RelayInclude", "REG_SZ",
+                   "kernel32.DeleteFileW;kernelbase.DeleteFileW")
+    prefix.env["WINEDEBUG"] = "+relay"
+    res, _ = deliver_web(prefix, engine_package(), tmp_path)
+    assert res.exit_code == 0, res
+    own = [line for line in res.output.splitlines()
+           if ":Call " in line and "DeleteFileW(" in line and '\\setup.exe"' in line]
+    assert len(own) == 1, "only the first launcher deletes the copy, once it has ended:\n" + "\n".join(own)
+    assert prefix.pending_file_renames() == [], "nothing is left for a restart"
+
+
 def hex_code(value):
     return f"0x{value & 0xFFFFFFFF:08X}"
 

@@ -37,11 +37,16 @@ command_spec make_spec() {
       "setup.gif. Writes data1.hdr, data1.cab, layout.bin and setup.inx and copies the rest. The folder "
       "is written in full before its files replace those of an older build (other files in OUTPUT stay). "
       "[Package] Skin names a skin folder (relative to DESCRIPTION), built into the skin package that "
-      "setup.ini's [Startup] Skin names.",
+      "setup.ini's [Startup] Skin names. Prerequisites: the .prq files that setup.ini's "
+      "[LKSetupPrerequisites] PreReqN name are taken from DESCRIPTION/LKSetupPrerequisites, and the files "
+      "they describe from its <Id> folders or a --media folder into the package's media; files with a URL "
+      "may stay on the web.",
       {
           {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
           {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
           {"--set", "SECTION.KEY=VALUE", "Overrides or adds one value of package.ini.", true},
+          {"--media", "DIR", "A folder with prerequisite files (by their LocalFile names) to put on the media.",
+           true},
       },
   };
 }
@@ -113,15 +118,17 @@ bool add_skin(ini_model& ini, const fs::path& description, const fs::path& outpu
 int run(const parsed_args& args) {
   const fs::path description = fs::u8path(args.positional[0]);
   const fs::path engine = fs::u8path(args.get("--engine")), launcher = fs::u8path(args.get("--launcher"));
+  for (const std::string& assignment : args.all("--set")) {
+    ini_model probe;
+    if (!apply_assignment(probe, assignment))
+      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE on one line");
+  }
   ini_model ini;
   if (!read_ini(description / "package.ini", &ini)) {
     std::fprintf(stderr, "lkpack build-package: cannot read %s\n", (description / "package.ini").u8string().c_str());
     return 1;
   }
-  for (const std::string& assignment : args.all("--set")) {
-    if (!apply_assignment(ini, assignment))
-      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE on one line");
-  }
+  for (const std::string& assignment : args.all("--set")) apply_assignment(ini, assignment);
   if (value(ini, "Package", "ProductCode").empty() || value(ini, "Package", "InstallFolder").empty()) {
     std::fprintf(stderr, "lkpack build-package: [Package] needs ProductCode and InstallFolder\n");
     return 1;

@@ -187,6 +187,88 @@ TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
   EXPECT_EQ(waits, 0) << "the folder of the running program cannot empty itself: " << u8(own_folder);
 }
 
+// The deletions Windows will carry out at the next restart: the sources of
+// PendingFileRenameOperations whose target is empty.
+const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+std::wstring pending_renames() {
+  std::wstring value(64 * 1024, L'\0');
+  DWORD size = DWORD(value.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                   nullptr, &value[0], &size) != ERROR_SUCCESS)
+    return std::wstring();
+  value.resize(size / sizeof(wchar_t));
+  return value;
+}
+
+int scheduled_deletions_of(const stringx& path) {
+  std::wstring all = pending_renames(), wanted = std::wstring(L"\\??\\") + path.c_str();
+  int count = 0;
+  for (size_t at = 0; at < all.size();) {
+    std::wstring source = all.c_str() + at;
+    at += source.size() + 1;
+    std::wstring target = at < all.size() ? all.c_str() + at : L"";
+    at += target.size() + 1;
+    if (lstrcmpiW(source.c_str(), wanted.c_str()) == 0 && target.empty()) ++count;
+  }
+  return count;
+}
+
+// Keeps the restart's list as it was before the test.
+class pending_renames_restored {
+ public:
+  pending_renames_restored() : saved_(pending_renames()) {}
+  ~pending_renames_restored() {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (saved_.empty())
+      RegDeleteValueW(key, L"PendingFileRenameOperations");
+    else
+      RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                     reinterpret_cast<const BYTE*>(saved_.data()), DWORD(saved_.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+
+ private:
+  std::wstring saved_;
+};
+
+// The copy that fetched its own program into the temporary folder (a web
+// install) lists the very file it runs from; a library still loaded is as
+// stuck. Neither is retried, so the run ends without ten seconds of
+// retries: the library is scheduled for the restart at once, the own file
+// by the self-deletion, each once, and without the self-deletion the own
+// file is left alone (the first launcher deletes its copy).
+TEST_F(CleanupListTest, FilesTheProcessRunsFromAreNotRetriedButScheduledOnce) {
+  pending_renames_restored restore;
+  scratch_folder root(L"cleanown");
+  stringx library = root / L"lkloaded.dll";
+  ASSERT_TRUE(CopyFileW(test_files::build_path(L"tools\\planted\\version.dll").c_str(), library.c_str(), FALSE));
+  HMODULE loaded = LoadLibraryW(library.c_str());
+  ASSERT_NE(loaded, nullptr);
+  wchar_t module[MAX_PATH] = {0};
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  stringx own(module);
+  wchar_t current[MAX_PATH] = {0};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  for (bool self_delete : {false, true}) {
+    SCOPED_TRACE(self_delete ? "self_delete" : "no self_delete");
+    {
+      lk::cleanup_list list;
+      list.self_delete = self_delete;
+      list.add_file(own);
+      list.add_file(library);
+      list.add_file(library);
+    }
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(scratch_folder::exists(own));
+    EXPECT_EQ(scheduled_deletions_of(own), self_delete ? 1 : 0);
+    EXPECT_EQ(scheduled_deletions_of(library), self_delete ? 2 : 1) << "once per run";
+  }
+  FreeLibrary(loaded);
+}
+
 TEST(CleanupListLockTest, FileReleasedDuringTheRetriesIsDeleted) {
   scratch_folder root(L"cleanlock");
   stringx file = root / L"busy.exe";
