@@ -31,9 +31,10 @@ class cleanup_list {
   // it cannot become empty before the program ends. A file the process runs
   // from is not tried at all: its own program is left to self_delete (or to
   // the first launcher that waits for this copy), a library still loaded is
-  // scheduled for deletion at the next restart at once, and once. A file the process runs
-  // from (its own program, a library still loaded) is not retried but
-  // scheduled for deletion at the next restart at once, and only once.
+  // scheduled for deletion at the next restart. Whatever else is still there
+  // after its attempts is scheduled for deletion at the next restart too
+  // (each path once; a folder is then removed only once it is empty); a
+  // refusal of that (no rights) is ignored.
   void run();
 
   // Nothing is deleted and nothing scheduled (no_deleter, runfromtemp, extract_all).

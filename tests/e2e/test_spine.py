@@ -6,12 +6,12 @@ it is being loaded, so these tests do not depend on what follows the load."""
 import re
 import subprocess
 import threading
-import time
 import urllib.request
 
 import pytest
 
 import winenv
+from install_helpers import wait_for
 
 ENGINE = winenv.WIN / "tools" / "engine" / "LKSetup.dll"
 PLANTED = winenv.WIN / "tools" / "planted" / "version.dll"
@@ -84,15 +84,6 @@ def make_packaged(lkpack, payload_dir, out):
     subprocess.run([str(lkpack), "payload", str(winenv.SETUP_EXE), str(out), "--folder", str(payload_dir)],
                    check=True, capture_output=True)
     return out
-
-
-def wait_for(condition, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 @pytest.fixture
@@ -232,6 +223,27 @@ def test_extract_all_extracts_everything_keeps_it_and_reads_no_setup_ini(prefix,
     assert (target / "a.txt").read_text() == "a"
     assert (target / "Disk1" / "sub" / "b.txt").read_text() == "b"
     assert temp_entries(prefix) == [], "no temporary folder of its own"
+
+
+@pytest.mark.parametrize("exists", [False, True])
+def test_extract_all_without_a_payload_runs_with_that_folder_as_its_temporary_folder(prefix, standin_package,
+                                                                                      tmp_path, exists):
+    target = tmp_path / "chosen"
+    if exists:
+        target.mkdir()
+        (target / "mine.txt").write_text("kept")
+    report = tmp_path / "report.txt"
+    res = prefix.run(standin_package / "setup.exe",
+                     f'/s -extract_all:"{win(target)}" /lkengine_report:{win(report)} /lkengine_exit:6', silent=True)
+    assert res.exit_code == 6, "the run went on to the engine"
+    assert res.processes == 2, "relaunched like any folder package"
+    assert read_report(report)["module"].lower() == (win(target) + "\\LKSetup.dll").lower()
+    assert temp_entries(prefix) == [], "no GUID folder of its own"
+    # What the run put there is gone; what was there before stays.
+    left = sorted(p.name for p in target.iterdir()) if target.exists() else []
+    assert left == (["mine.txt"] if exists else []), left
+    if exists:
+        assert (target / "mine.txt").read_text() == "kept"
 
 
 def test_signed_launcher_without_payload_is_not_packaged(prefix, package, tmp_path):

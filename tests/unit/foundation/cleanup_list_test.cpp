@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
@@ -30,6 +31,51 @@ class CleanupListTest : public ::testing::Test {
 };
 
 using test_files::hold_file;
+
+const wchar_t session_manager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+// The sources of the deletions waiting for the next restart ("\??\"
+// dropped); with forget, those naming `path` are taken off the list again,
+// so that the test prefix keeps no deletions of scratch files.
+std::vector<stringx> restart_deletions(const stringx& forget = stringx()) {
+  std::vector<stringx> sources;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, session_manager, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    return sources;
+  DWORD bytes = 0;
+  std::vector<wchar_t> data;
+  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) == ERROR_SUCCESS) {
+    data.resize(bytes / sizeof(wchar_t) + 2, 0);
+    RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                     &bytes);
+  }
+  std::vector<wchar_t> kept;
+  for (std::size_t i = 0; i < data.size() && data[i];) {
+    stringx source(&data[i]);
+    std::size_t next = i + source.size() + 1;
+    stringx target(next < data.size() ? &data[next] : L"");
+    std::size_t after = next + target.size() + 1;
+    if (source.starts_with(L"\\??\\")) source.erase(0, 4);
+    if (forget.empty() || !source.equals(forget)) {
+      kept.insert(kept.end(), &data[i], &data[i] + (after - i));
+      sources.push_back(source);
+    }
+    i = after;
+  }
+  if (!forget.empty()) {
+    kept.push_back(0);
+    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
+                   DWORD(kept.size() * sizeof(wchar_t)));
+  }
+  RegCloseKey(key);
+  return sources;
+}
+
+bool waits_for_restart(const stringx& path) {
+  for (const stringx& s : restart_deletions())
+    if (s.equals(path)) return true;
+  return false;
+}
 
 TEST_F(CleanupListTest, RemovesFilesThenFoldersLastAddedFirst) {
   scratch_folder root(L"cleanup");
@@ -125,6 +171,8 @@ TEST_F(CleanupListTest, FolderThatStillHoldsFilesIsLeftAfterTheLastAttempt) {
   list.run();
   EXPECT_EQ(scratch_folder::read_file(root / L"full\\stray.txt"), "s");
   EXPECT_EQ(waits, 100) << "101 attempts, a wait between each two";
+  EXPECT_TRUE(waits_for_restart(folder)) << "removed at the restart, once it is empty";
+  restart_deletions(folder);
 }
 
 TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
@@ -134,6 +182,7 @@ TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
   lk::cleanup_list list;
   list.add_folder(own_folder);
   list.run();
+  restart_deletions(own_folder);
   EXPECT_TRUE(scratch_folder::exists(module));
   EXPECT_EQ(waits, 0) << "the folder of the running program cannot empty itself: " << u8(own_folder);
 }
@@ -254,6 +303,9 @@ TEST_F(CleanupListTest, FileLockedLongerThanTheRetriesIsLeftAndTheRestGoes) {
   EXPECT_EQ(waits, 100);
   EXPECT_FALSE(scratch_folder::exists(other));
   EXPECT_FALSE(scratch_folder::exists(empty));
+  EXPECT_TRUE(waits_for_restart(stuck)) << "the held file goes at the next restart";
+  EXPECT_FALSE(waits_for_restart(other));
+  restart_deletions(stuck);
   TerminateProcess(child, 0);
   WaitForSingleObject(child, 10000);
   CloseHandle(child);
