@@ -9,7 +9,7 @@
 # there means the delay-load library made from the toolchain's import
 # library by cmake/delay_thunks.cmake. (The toolchain's own delay-import
 # libraries are not used: this linker drops their thunks.)
-set(LK_DELAY_LOADED comctl32 uxtheme gdiplus msimg32 comdlg32 shell32 shlwapi oleaut32)
+set(LK_DELAY_LOADED comctl32 uxtheme gdiplus msimg32 comdlg32 shell32 shlwapi oleaut32 ole32)
 
 find_program(LK_NM NAMES i686-w64-mingw32-nm REQUIRED)
 find_program(LK_AS NAMES i686-w64-mingw32-as REQUIRED)
