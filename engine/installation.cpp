@@ -16,6 +16,7 @@
 #include "engine/engine_wizard.h"
 #include "engine/session.h"
 #include "foundation/scoped_handles.h"
+#include "foundation/url_user_info.h"
 
 namespace lkengine {
 namespace {
@@ -127,7 +128,11 @@ HRESULT register_product(session& s, const std::wstring& folder, unsigned langua
   if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
   wchar_t lang[16];
   swprintf(lang, 16, L"-l0x%04x", language);
-  std::wstring launcher = s.header_folder + (s.launcher_file_name.empty() ? L"setup.exe" : s.launcher_file_name);
+  // The entry outlives the run and anyone may read it: a web source is
+  // recorded without its user name and password (the maintenance run asks
+  // for them again).
+  std::wstring launcher = lk::url_user_info::without_user_info(
+      s.header_folder + (s.launcher_file_name.empty() ? L"setup.exe" : s.launcher_file_name));
   std::wstring log_file = folder + L"setup.ilg";
   HRESULT hr = S_OK;
   const struct { const wchar_t* value; std::wstring data; } values[] = {
