@@ -149,10 +149,13 @@ def test_progress_page_refuses_the_close_while_cancel_is_disabled_then_asks(pref
 
 
 def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui, tmp_path, output_dir):
-    # A package whose cabinet holds half a megabyte that does not compress.
+    # A package whose cabinet holds two megabytes that do not compress: at
+    # the drip's pace the fetch lasts long enough for whole seconds to be left
+    # when the texts are written (a fetch that ends within its second shows
+    # no time left, as nothing whole is left).
     description = tmp_path / "description"
     shutil.copytree(packages.SAMPLE, description)
-    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(512 * 1024))
+    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(2 * 1024 * 1024))
     with open(description / "package.ini", "a") as ini:
         ini.write("big.bin=files/big.bin\n")
     package = packages.build_package(tmp_path / "package", description)
@@ -169,8 +172,9 @@ def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui
         controls = by_id(gui.controls(TITLE))
         assert controls[309].text == "Estimated time left:" and controls[307].text == "Transfer rate: "
         deadline = time.monotonic() + 60
-        while not gui.control(TITLE, "#308").text:
-            assert time.monotonic() < deadline, "no rate was shown"
+        # The rate and the time left are written one after the other.
+        while not (gui.control(TITLE, "#308").text and gui.control(TITLE, "#310").text):
+            assert time.monotonic() < deadline, "no rate and time left were shown"
             time.sleep(0.2)
         rate, time_left = gui.control(TITLE, "#308").text, gui.control(TITLE, "#310").text
         assert rate.endswith(" KB/s") and time_left.endswith(" sec"), (rate, time_left)
