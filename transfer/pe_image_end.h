@@ -16,6 +16,8 @@ struct pe_image_layout {
   // size, both 0 when the file carries none.
   std::uint64_t certificate_offset = 0;
   std::uint64_t certificate_size = 0;
+  // Where the headers keep those two values (0 when they have no room).
+  std::uint64_t certificate_directory = 0;
 };
 
 namespace pe_detail {
@@ -46,6 +48,7 @@ inline pe_image_layout pe_image_end(const std::uint8_t* d, std::size_t n) {
   std::uint64_t dir_count = 0, debug_rva = 0, debug_size = 0;
   if (!get(d, n, dirs - 4, 4, &dir_count)) return r;
   if (dir_count > 4 && (dirs - opt) + 4 * 8 + 8 <= opt_size) {
+    r.certificate_directory = dirs + 4 * 8;
     get(d, n, dirs + 4 * 8, 4, &r.certificate_offset);
     get(d, n, dirs + 4 * 8 + 4, 4, &r.certificate_size);
   }

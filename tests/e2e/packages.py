@@ -25,7 +25,8 @@ def build_lkpack() -> Path:
               '{ [ -f "$LK_BUILD/host/CMakeCache.txt" ] || '
               'CC=clang CXX=clang++ cmake -S "$LK_ROOT" -B "$LK_BUILD/host" -DLK_HOST_BUILD=ON >/dev/null; } && '
               'cmake --build "$LK_BUILD/host" --target lkpack >/dev/null')
-    subprocess.run(["bash", "-c", script, str(winenv.ROOT)], check=True)
+    with winenv.build_lock("lkpack"):
+        subprocess.run(["bash", "-c", script, str(winenv.ROOT)], check=True)
     return LKPACK
 
 

@@ -100,3 +100,24 @@ def test_disk_space_message_replaces_the_vendor_paragraph(prefix, gui, tmp_path,
     winenv.screenshot(output_dir, "error-dialog-disk-space", "Error dialog after the disk-space test failed")
     gui.keys(TITLE, "escape")
     assert run.result(60).exit_code == -5006
+
+
+def test_missing_engine_shows_the_error_dialog_with_its_code_and_details(prefix, gui, package, output_dir):
+    # The package fixture holds setup.exe and setup.ini but no LKSetup.dll:
+    # the copy of the engine into the temporary folder fails (position 240).
+    run = BackgroundRun(prefix, package)
+    gui.wait_text(TITLE, "has occurred while running the setup")
+    controls = by_id(gui.controls(TITLE))
+    assert controls[1016].text == "An error (-5001 : 0x80070002) has occurred while running the setup.", controls[1016]
+    assert controls[1015].text.startswith("Please make sure you have finished any previous setup and closed other "
+                                          "applications."), controls[1015]
+    gui.keys(TITLE, "alt+d")
+    # The driver reads line breaks and tabs as blanks.
+    words = by_id(gui.controls(TITLE))[1014].text.split()
+    assert words[:10] == ["Error", "Code:", "-5001", ":", "0x80070002", "Error", "Information:", ">setup", "(240)",
+                          "PAPP:Larkspan"], words
+    winenv.screenshot(output_dir, "error-dialog-missing-engine", "The error dialog of a package without its engine")
+    gui.keys(TITLE, "escape")
+    res = run.result(60)
+    assert res.exit_code == -5001, res
+    assert not (package / "setup.log").exists(), "an interactive run writes no result file"

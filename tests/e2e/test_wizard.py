@@ -11,7 +11,7 @@ import install_helpers as ih
 import packages
 import winenv
 from launcher_windows import (CANCELLED, TITLE, BackgroundRun, build, by_id, engine_command_line,
-                              write_package_settings, write_string_file)
+                              through_engine_pages, write_package_settings, write_string_file)
 
 LANGUAGE_LIST, INSTANCE_LIST, MAINTAIN, NEW_INSTANCE = "#304", "#1005", 1010, 1011
 CONFIRM = "Are you sure you want to cancel the setup?"
@@ -44,6 +44,7 @@ def test_language_page_offers_the_languages_sorted_and_the_choice_reaches_the_en
     gui.keys(TITLE, "down", "down")
     assert [r.texts[0] for r in gui.rows(TITLE, LANGUAGE_LIST) if r.selected] == ["German"]
     gui.keys(TITLE, "alt+n")
+    through_engine_pages(gui)
     res = run.result()
     assert res.exit_code == 0, res
     assert engine_command_line(log).endswith(" -sel_lang0407"), engine_command_line(log)
@@ -110,6 +111,7 @@ def test_instance_page_lists_the_named_instances_and_passes_the_chosen_one(prefi
     assert [r.texts[0] for r in gui.rows(TITLE, INSTANCE_LIST) if r.selected] == ["Sample Beta"]
     winenv.screenshot(output_dir, "instance-page-maintain", "The maintain option chosen, the second instance selected")
     gui.keys(TITLE, "enter")
+    through_engine_pages(gui)
     res = run.result()
     assert res.exit_code == 0, res
     opened = ih.first_call(packages.read_call_log(log), "engine.7")
@@ -174,5 +176,6 @@ def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui
         rate, time_left = gui.control(TITLE, "#308").text, gui.control(TITLE, "#310").text
         assert rate.endswith(" KB/s") and time_left.endswith(" sec"), (rate, time_left)
         winenv.screenshot(output_dir, "progress-page-web", "Progress page while the cabinet comes from the web")
+        through_engine_pages(gui)
         res = run.result()
     assert res.exit_code == 0, res

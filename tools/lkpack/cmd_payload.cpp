@@ -65,6 +65,12 @@ bool fail(const std::string& message) {
   return false;
 }
 
+// The exit code of a command that failed for `message`.
+int failed(const std::string& message) {
+  fail(message);
+  return 1;
+}
+
 // The size and the first bytes (enough to recognise SZDD data) of a file.
 bool probe(const fs::path& p, std::uint64_t* size, std::vector<std::uint8_t>* head) {
   std::error_code ec;
@@ -159,15 +165,23 @@ bool copy_bytes(const fs::path& from, std::uint64_t size, std::ofstream& to, pro
   return true;
 }
 
-// The launcher's image followed by the payload, written to `path`.
-bool write_launcher(const fs::path& launcher, std::uint64_t image_end, const std::vector<source_entry>& entries,
+// The launcher's image followed by the payload, written to `path`. A
+// signature that followed the image is not copied, and the headers then no
+// longer name it: they would point into the payload.
+bool write_launcher(const fs::path& launcher, const launcher_check& in, const std::vector<source_entry>& entries,
                     bool pad, const fs::path& path, std::uint64_t* appended) {
-  std::uint64_t total = image_end;
+  std::uint64_t total = in.image_end;
   for (const source_entry& e : entries) total += e.size;
   progress shown("payload", total);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return fail("cannot write " + path.u8string());
-  if (!copy_bytes(launcher, image_end, out, shown)) return false;
+  if (!copy_bytes(launcher, in.image_end, out, shown)) return false;
+  if (in.is_signed() && in.certificate_offset >= in.image_end && in.certificate_directory + 8 <= in.image_end) {
+    const char none[8] = {0};
+    out.seekp(std::streamoff(in.certificate_directory));
+    out.write(none, sizeof none);
+    out.seekp(0, std::ios::end);
+  }
   std::vector<std::uint8_t> bytes;
   append_count(std::uint32_t(entries.size()), bytes);
   std::uint64_t written = 0;
@@ -210,35 +224,36 @@ int run(const parsed_args& args) {
   }
   for (const source_entry& e : entries) {
     const std::string why = check_entry(e.names, e.size);
-    if (!why.empty()) return fail(why), 1;
+    if (!why.empty()) return failed(why);
   }
 
   const fs::path launcher = fs::u8path(args.positional[0]);
   launcher_check in;
   std::string error;
-  if (!check_launcher(launcher, &in, &error)) return fail(error), 1;
+  if (!check_launcher(launcher, &in, &error)) return failed(error);
   if (in.raw_end > in.image_end)
-    return fail(launcher.u8string() + " has section data past its measured image end; refusing to append"), 1;
+    return failed(launcher.u8string() + " has section data past its measured image end; refusing to append");
   if (in.file_size > in.image_end && !args.has("--replace"))
-    return fail(launcher.u8string() + " already carries " + std::to_string(in.file_size - in.image_end) +
-                " bytes after its image (a payload or a signature); use --replace"),
-           1;
+    return failed(launcher.u8string() + " already carries " + std::to_string(in.file_size - in.image_end) +
+                  " bytes after its image (a payload or a signature); use --replace");
   std::uint64_t total = in.image_end;
   for (const source_entry& e : entries) total += e.size;
-  if (total > 0x7FFFFFFFu) return fail("the packaged launcher would exceed 2 GB"), 1;
+  if (total > 0x7FFFFFFFu) return failed("the packaged launcher would exceed 2 GB");
 
   const fs::path target = fs::u8path(args.positional[1]);
   output_file out(target);
   output_file unsigned_copy(target.parent_path() / (target.filename().u8string() + ".unsigned"));
   const fs::path written = sign ? unsigned_copy.temporary() : out.temporary();
   std::uint64_t appended = 0;
-  if (!write_launcher(launcher, in.image_end, entries, !args.has("--no-pad"), written, &appended)) return 1;
-  if (sign && !sign_launcher(request, written, out.temporary(), &error)) return fail(error), 1;
+  if (!write_launcher(launcher, in, entries, !args.has("--no-pad"), written, &appended)) return 1;
+  if (sign && !sign_launcher(request, written, out.temporary(), &error)) return failed(error);
 
   launcher_check result;
-  if (!check_launcher(out.temporary(), &result, &error)) return fail(error), 1;
-  if (result.packaged && !result.has_table) return fail("the written payload does not read back: " + result.refusal), 1;
-  if (!out.commit(&error)) return fail(error), 1;
+  if (!check_launcher(out.temporary(), &result, &error)) return failed(error);
+  if (result.packaged && !result.has_table) return failed("the written payload does not read back: " + result.refusal);
+  if (result.is_signed() && !result.certificate_in_place())
+    return failed("the written file names a signature that does not follow the payload");
+  if (!out.commit(&error)) return failed(error);
   std::printf("%zu entries, %llu bytes after the image%s\n", entries.size(), static_cast<unsigned long long>(appended),
               sign ? ", signed" : "");
   return 0;

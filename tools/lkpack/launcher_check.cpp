@@ -119,6 +119,7 @@ bool check_launcher(const fs::path& path, launcher_check* c, std::string* error)
   c->packaged = counts_as_packaged(c->file_size, c->image_end);
   c->certificate_offset = layout.certificate_offset;
   c->certificate_size = layout.certificate_size;
+  c->certificate_directory = layout.certificate_directory;
   if (c->packaged) walk_table(f, c);
   return true;
 }

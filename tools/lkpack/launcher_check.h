@@ -29,6 +29,7 @@ struct launcher_check {
   std::vector<checked_entry> entries;  // the entries read before any refusal
   std::uint64_t table_end = 0;       // the byte after the last entry's data
   std::uint64_t certificate_offset = 0, certificate_size = 0;  // 0 when unsigned
+  std::uint64_t certificate_directory = 0;  // where the headers name them
 
   bool is_signed() const { return certificate_size != 0; }
   // The signature's table lies inside the file, after the payload, at its end.
