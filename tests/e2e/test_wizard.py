@@ -150,10 +150,11 @@ def test_progress_page_refuses_the_close_while_cancel_is_disabled_then_asks(pref
 
 
 def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui, tmp_path, output_dir):
-    # A package whose cabinet holds half a megabyte that does not compress.
+    # A package whose cabinet holds a megabyte that does not compress: at the
+    # first refresh (one second in) several seconds are still left.
     description = tmp_path / "description"
     shutil.copytree(packages.SAMPLE, description)
-    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(512 * 1024))
+    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(1024 * 1024))
     with open(description / "package.ini", "a") as ini:
         ini.write("big.bin=files/big.bin\n")
     package = packages.build_package(tmp_path / "package", description, engine_pages=True)
