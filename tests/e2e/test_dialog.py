@@ -105,7 +105,7 @@ def test_a_skinned_package_gets_the_skinned_layout(prefix, gui, tmp_path, output
         ih.reg_add32(prefix, key, "DisplayName", "REG_SZ", name)
         ih.reg_add32(prefix, key, "InstallLocation", "REG_SZ", rf"C:\Skinned\{n}")
     package = packages.build_package(tmp_path / "skinned", winenv.ROOT / "samples" / "skinned",
-                                     call_delays="engine.7:4000")
+                                     call_delays="engine.7:4000", engine_pages=True)
     title = "Larkspan Sample (skinned) - Larkspan Wizard"
     plain_width = 581  # the small layout's frame at 96 DPI
     run = BackgroundRun(prefix, package)

@@ -12,7 +12,7 @@ import install_helpers as ih
 import prereq_packages as pp
 import winenv
 from prereq_packages import child_prq, logs, mark  # noqa: F401 (logs is a fixture)
-from launcher_windows import CANCELLED, BackgroundRun, through_engine_pages
+from launcher_windows import CANCELLED, BackgroundRun
 
 LIST, PROGRESS, INSTALL, CANCEL, STATUS = "#1035", "#301", "#1", "#9", "#1003"
 
@@ -101,7 +101,6 @@ def test_install_moves_the_visible_rows_to_succeeded(prefix, gui, engine_package
     assert not gui.control(dialog, INSTALL).enabled
     assert "Installing Alpha Runtime" in gui.control(dialog, STATUS).text
     winenv.screenshot(output_dir, "installing", "A program runs: the bar shows a marquee")
-    through_engine_pages(gui)
     res = run.result(180)
     watch.finish()
     assert res.exit_code == 0, res
@@ -127,7 +126,6 @@ def test_optional_question_no_skips_it_and_the_next_row_is_used(prefix, gui, eng
     gui.click(question, "No")
     wait_statuses(gui, dialog, [("Extras", "Skipped"), ("Needed", "Installing")], timeout=20)
     winenv.screenshot(output_dir, "skipped", "No skips it; the next row installs")
-    through_engine_pages(gui)
     assert run.result(180).exit_code == 0
     assert mark(prefix, "Extras") is None and mark(prefix, "Needed") == "1"
 
@@ -149,8 +147,6 @@ def test_failure_question_continues_or_stops(prefix, gui, engine_package, output
     assert statuses(gui, dialog)[0] == ("Broken", "Failed")
     winenv.screenshot(output_dir, f"failed-{answer.lower()}", "A prerequisite that did not take asks whether to go on")
     gui.click(question, answer)
-    if next_runs:
-        through_engine_pages(gui)
     res = run.result(180)
     assert (mark(prefix, "Next") == "1") == next_runs
     assert res.exit_code_unsigned == (0 if next_runs else CANCELLED), res
