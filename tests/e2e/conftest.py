@@ -59,8 +59,13 @@ def _prefix(tmp_path, kind):
 
 @pytest.fixture
 def gui(prefix):
-    """The GUI driver bound to the test's prefix."""
-    return winenv.Gui(prefix)
+    """The GUI driver bound to the test's prefix. Its first call brings up
+    Wine's desktop process before the test starts a program: two programs
+    that both find no desktop yet race to start it, and the loser can wait
+    long for its first window."""
+    driver = winenv.Gui(prefix)
+    driver.windows()
+    return driver
 
 
 @pytest.fixture

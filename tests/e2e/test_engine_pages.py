@@ -121,7 +121,8 @@ def test_escape_asks_first_and_no_goes_back_to_the_page(prefix, gui, host, outpu
     gui.screenshot(output_dir, "cancel-confirmation", "engine cancel confirmation")
     gui.keys("@", "n")
     gui.wait_gone("Larkspan Sample Setup")
-    assert gui.focus(FRAME).id == 1 and proc.poll() is None, "still on the ready page"
+    gui.wait_until(lambda: gui.focus(FRAME).id == 1, what="the focus back on Install")
+    assert proc.poll() is None, "still on the ready page"
     gui.keys(FRAME, "escape")
     gui.wait("Larkspan Sample Setup")
     gui.keys("@", "y")

@@ -311,10 +311,25 @@ def screenshot(out_dir: Path, name: str, caption: str = "") -> Path:
     return target
 
 
+def run_gui_driver(prefix: WinePrefix, *args, timeout=60):
+    """Runs the GUI driver in the prefix: (exit code, output, errors).
+
+    Its output goes through files, not pipes: the first program that needs
+    the display starts Wine's desktop process, which would keep a pipe it
+    inherited open for the prefix's whole life and hold the call until its
+    time-out."""
+    prefix.start()
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.run(["wine", str(LKGUI), *[str(a) for a in args]], env=prefix.env, stdin=subprocess.DEVNULL,
+                              stdout=out, stderr=err, timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        return proc.returncode, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
+
+
 def gui(prefix: WinePrefix, *args, timeout=30) -> str:
     """Runs the GUI driver in the prefix and returns its output."""
-    proc = prefix.wine(str(LKGUI), *args, timeout=timeout, check=False)
-    return proc.stdout.decode("utf-8", "replace")
+    return run_gui_driver(prefix, *args, timeout=timeout)[1]
 
 
 @dataclass
@@ -377,8 +392,7 @@ class Gui:
         self.prefix = prefix
 
     def _run(self, *args, timeout=60):
-        proc = self.prefix.wine(str(LKGUI), *[str(a) for a in args], timeout=timeout, check=False)
-        return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
+        return run_gui_driver(self.prefix, *args, timeout=timeout)
 
     def _must(self, *args, timeout=60) -> str:
         rc, out, err = self._run(*args, timeout=timeout)

@@ -185,7 +185,11 @@ bool string_list_rows(HWND h, const list_messages& m, std::vector<std::string>* 
 
 std::wstring text_of(HWND h) {
   wchar_t buf[1024] = L"";
-  SendMessageTimeoutW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, nullptr);
+  // A thread busy elsewhere (a program that has made its window but not yet
+  // come to its message loop) would hold every question for the whole
+  // time-out; the text the window manager keeps for it answers then.
+  if (!SendMessageTimeoutW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 250, nullptr))
+    InternalGetWindowText(h, buf, 1024);
   return buf;
 }
 
