@@ -58,13 +58,15 @@ def _prefix(tmp_path, kind):
 
 
 @pytest.fixture
-def gui(prefix):
+def gui(prefix, request):
     """The GUI driver bound to the test's prefix. Its first call brings up
     Wine's desktop process before the test starts a program: two programs
     that both find no desktop yet race to start it, and the loser can wait
-    long for its first window."""
+    long for its first window. A test that moves the prefix to a display of
+    its own (large_display) has the desktop made there by its first program."""
     driver = winenv.Gui(prefix)
-    driver.windows()
+    if "large_display" not in request.fixturenames:
+        driver.windows()
     return driver
 
 
