@@ -274,20 +274,22 @@ NSI
     wine "$LK_BUILD/win/tools/lkrun.exe" "$(bench_win "$result")" 60000 "\"$(bench_win "$1")\"" /first-window \
       </dev/null >/dev/null 2>&1
     sed -n 's/^first_window_ms=//p' "$result" 2>/dev/null | tr -d '\r'
+    sed -n 's/^window=[0-9]*\t\([^\t]*\)\t\(.*\)$/\2 (\1)/p' "$result" 2>/dev/null | head -1 >"$w/first-title.txt"
   }
   local better='function b(a, c) { return a == "" || c + 0 < a + 0 } BEGIN { print (b(x, y) ? y : x) }'
   for run in warm 1 2 3; do
-    local lk nsis
-    lk=$(first_window_of "$w/pkg/setup.exe")
-    nsis=$(first_window_of "$w/nsis-ui.exe")
+    local lk nsis lk_title nsis_title
+    lk=$(first_window_of "$w/pkg/setup.exe"); lk_title=$(tr -d '\r' <"$w/first-title.txt")
+    nsis=$(first_window_of "$w/nsis-ui.exe"); nsis_title=$(tr -d '\r' <"$w/first-title.txt")
     [ "$run" = warm ] && continue
     [ -n "$lk" ] && best_lk=$(awk -v x="$best_lk" -v y="$lk" "$better")
     [ -n "$nsis" ] && best_nsis=$(awk -v x="$best_nsis" -v y="$nsis" "$better")
   done
   lk_stop_prefix "$LK_BUILD/prefix-bench"
   echo "first_window: from CreateProcess to the first visible window (best of 3 after a warm-up)"
-  echo "  setup.exe (sample package): ${best_lk:+$best_lk ms}${best_lk:-no window}"
-  echo "  NSIS (directory page):      ${best_nsis:+$best_nsis ms}${best_nsis:-no window}"
+  shown() { [ -n "$1" ] && echo "$1 ms, $2" || echo "no window"; }
+  echo "  setup.exe (sample package): $(shown "$best_lk" "$lk_title")"
+  echo "  NSIS (directory page):      $(shown "$best_nsis" "$nsis_title")"
   [ -n "$best_lk" ] && [ -n "$best_nsis" ] || { echo "first_window: a program showed no window"; rc=1; }
   [ $rc = 0 ] && awk -v a="$best_lk" -v b="$best_nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS: %.2f\n", a / b }'
   rm -rf "$w"
