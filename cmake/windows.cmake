@@ -29,6 +29,7 @@ foreach(sub IN LISTS LK_SUBSYSTEMS)
     list(APPEND LK_LIBS lk_${lib})
   endif()
 endforeach()
+include(${LK_ROOT}/cmake/delay_load.cmake)
 add_library(lk_contracts INTERFACE)
 target_include_directories(lk_contracts INTERFACE ${LK_ROOT})
 
@@ -39,12 +40,12 @@ target_link_libraries(lk_foundation PUBLIC advapi32 ole32 oleaut32 rpcrt4 shell3
 target_link_libraries(lk_contracts INTERFACE lk_foundation)
 target_link_libraries(lk_transfer PUBLIC lk_foundation user32)
 target_link_libraries(lk_reporting PUBLIC lk_foundation)
-target_link_libraries(lk_ui PUBLIC lk_transfer lk_contracts lk_foundation user32 gdi32 ole32)
+target_link_libraries(lk_ui PUBLIC lk_transfer lk_contracts lk_foundation comctl32 user32 gdi32 ole32)
 target_link_libraries(lk_reporting_dialogs PUBLIC lk_ui lk_contracts lk_foundation ole32 oleaut32 user32 gdi32)
 target_link_libraries(lk_prerequisites PUBLIC lk_reporting_dialogs lk_ui lk_contracts lk_reporting lk_transfer lk_foundation
   advapi32 comctl32 shell32 user32)
 target_link_libraries(lk_launcher PUBLIC lk_prerequisites lk_reporting_dialogs lk_ui lk_reporting lk_transfer
-  lk_contracts lk_foundation advapi32 comctl32 ole32 oleaut32 user32 uuid)
+  lk_contracts lk_foundation advapi32 ole32 oleaut32 user32 uuid)
 
 # The whole product, for helper programs that drive it as the launcher does.
 add_library(lk_all INTERFACE)
@@ -55,6 +56,7 @@ add_executable(setup WIN32 launcher/main.cpp resources/setup.rc)
 target_link_options(setup PRIVATE -municode -mwindows)
 target_link_libraries(setup PRIVATE lk_launcher)
 set_target_properties(setup PROPERTIES OUTPUT_NAME setup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+include(${LK_ROOT}/cmake/size.cmake)
 
 # Helper programs of the test harness and the reference engine.
 if(EXISTS ${LK_ROOT}/engine/CMakeLists.txt)
@@ -75,6 +77,10 @@ string(REPLACE "/" "\\\\" LK_ROOT_WIN "Z:${LK_ROOT}")
 # and nothing above; those at or above the media layer install its seams in
 # the test entry, as the launcher's entry point does.
 set(LK_UNITS_WITH_MEDIA transfer prerequisites launcher)
+set(LK_UNIT_PARTS_foundation
+  "process_waits=ProcessLaunchTest.WaitsForChildrenAndDescendantsAsTheFlagsSay"
+  "process_timeouts=ProcessLaunchTest.TimeOutReturnsMinus3AndLeavesTheProgramRunning:ProcessLaunchTest.ChildTimeOutIsReportedToo"
+  "process_shell=ProcessLaunchTest.ShellOpenWaitsOnlyWithFlag1:ProcessLaunchTest.WaitKeepsTheWholeExitCode")
 enable_testing()
 foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
   file(GLOB sub_tests CONFIGURE_DEPENDS ${LK_ROOT}/tests/unit/${sub}/*.cpp)
@@ -91,7 +97,22 @@ foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
     endif()
     target_compile_definitions(unit_${sub} PRIVATE LK_SOURCE_DIR=L"${LK_ROOT_WIN}")
     set_target_properties(unit_${sub} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME unit_${sub} COMMAND unit_${sub} --gtest_brief=1)
+    # Parts that wait on real processes for seconds run as entries of their
+    # own (name=GoogleTest filter), beside the rest of their program.
+    set(rest "")
+    foreach(part IN LISTS LK_UNIT_PARTS_${sub})
+      string(REPLACE "=" ";" part ${part})
+      list(GET part 0 part_name)
+      list(GET part 1 part_filter)
+      add_test(NAME unit_${sub}_${part_name} COMMAND unit_${sub} --gtest_brief=1 --gtest_filter=${part_filter})
+      set_tests_properties(unit_${sub}_${part_name} PROPERTIES TIMEOUT 600)
+      string(APPEND rest ":${part_filter}")
+    endforeach()
+    if(rest)
+      string(SUBSTRING "${rest}" 1 -1 rest)
+      set(rest "--gtest_filter=-${rest}")
+    endif()
+    add_test(NAME unit_${sub} COMMAND unit_${sub} --gtest_brief=1 ${rest})
     set_tests_properties(unit_${sub} PROPERTIES TIMEOUT 600)
   endif()
 endforeach()

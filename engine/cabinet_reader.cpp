@@ -23,6 +23,8 @@ struct extraction {
   HANDLE current_handle = INVALID_HANDLE_VALUE;
   HRESULT failure = S_OK;
   bool stopped = false;
+  bool measure_only = false;      // add up the named files' sizes, write nothing
+  unsigned long long measured = 0;
 };
 
 extraction* active = nullptr;
@@ -65,7 +67,7 @@ FNWRITE(fdi_write) {
     active->failure = HRESULT_FROM_WIN32(GetLastError());
     return UINT(-1);
   }
-  if (active->on_bytes && *active->on_bytes && !(*active->on_bytes)(put)) {
+  if (active->on_bytes && *active->on_bytes && !(*active->on_bytes)(put, active->current)) {
     active->stopped = true;
     return UINT(-1);
   }
@@ -91,6 +93,10 @@ INT_PTR open_target(FDINOTIFICATION* n) {
   for (std::size_t i = 0; i < active->names.size(); ++i) {
     if (_wcsicmp(active->names[i].c_str(), name.c_str()) != 0) continue;
     active->found[i] = true;
+    if (active->measure_only) {
+      active->measured += n->cb;
+      return 0;
+    }
     std::wstring path = active->target + name;
     std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
@@ -132,6 +138,28 @@ FNFDINOTIFY(fdi_notify) {
   }
 }
 
+// Runs FDI over e.cabinet; false when FDI itself failed.
+bool run_fdi(extraction& e) {
+  for (auto& n : e.names)
+    for (auto& c : n)
+      if (c == L'/') c = L'\\';
+  e.found.assign(e.names.size(), false);
+  ERF erf = {};
+  HFDI fdi = FDICreate(fdi_alloc, fdi_free, fdi_open, fdi_read, fdi_write, fdi_close, fdi_seek, cpuUNKNOWN, &erf);
+  if (!fdi) {
+    e.failure = E_OUTOFMEMORY;
+    return false;
+  }
+  active = &e;
+  char empty[] = "";
+  char token[sizeof cabinet_token];
+  std::memcpy(token, cabinet_token, sizeof token);
+  BOOL ok = FDICopy(fdi, token, empty, 0, fdi_notify, nullptr, nullptr);
+  active = nullptr;
+  FDIDestroy(fdi);
+  return ok != FALSE;
+}
+
 }  // namespace
 
 HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstring>& names,
@@ -140,24 +168,11 @@ HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstr
   extraction e;
   e.cabinet = cabinet;
   e.names = names;
-  for (auto& n : e.names)
-    for (auto& c : n)
-      if (c == L'/') c = L'\\';
   e.target = target_folder;
   if (!e.target.empty() && e.target.back() != L'\\') e.target += L'\\';
   e.on_bytes = &on_bytes;
   e.extracted = extracted;
-  e.found.assign(names.size(), false);
-  ERF erf = {};
-  HFDI fdi = FDICreate(fdi_alloc, fdi_free, fdi_open, fdi_read, fdi_write, fdi_close, fdi_seek, cpuUNKNOWN, &erf);
-  if (!fdi) return E_OUTOFMEMORY;
-  active = &e;
-  char empty[] = "";
-  char token[sizeof cabinet_token];
-  std::memcpy(token, cabinet_token, sizeof token);
-  BOOL ok = FDICopy(fdi, token, empty, 0, fdi_notify, nullptr, nullptr);
-  active = nullptr;
-  FDIDestroy(fdi);
+  bool ok = run_fdi(e);
   // A file the extraction stopped in never gets its real name.
   if (!e.current.empty()) {
     if (e.current_handle != INVALID_HANDLE_VALUE) CloseHandle(e.current_handle);
@@ -169,6 +184,14 @@ HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstr
   for (bool f : e.found)
     if (!f) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   return S_OK;
+}
+
+unsigned long long cabinet_files_size(const std::wstring& cabinet, const std::vector<std::wstring>& names) {
+  extraction e;
+  e.cabinet = cabinet;
+  e.names = names;
+  e.measure_only = true;
+  return run_fdi(e) ? e.measured : 0;
 }
 
 }  // namespace lkengine

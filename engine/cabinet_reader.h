@@ -10,9 +10,9 @@
 
 namespace lkengine {
 
-// Called after each piece written with its byte count; false stops the
-// extraction (the caller's cancel).
-typedef std::function<bool(ULONG)> bytes_written_fn;
+// Called after each piece written with its byte count and the file's path;
+// false stops the extraction (the caller's cancel).
+typedef std::function<bool(ULONG, const std::wstring&)> bytes_written_fn;
 
 // Extracts every cabinet entry whose name (backslash-separated, compared
 // without case) is in `names` to target_folder\name, creating folders; each
@@ -24,5 +24,9 @@ typedef std::function<bool(ULONG)> bytes_written_fn;
 HRESULT extract_cabinet(const std::wstring& cabinet, const std::vector<std::wstring>& names,
                         const std::wstring& target_folder, const bytes_written_fn& on_bytes,
                         std::vector<std::wstring>* extracted);
+
+// The total size of the cabinet entries named in `names` (compared as
+// extract_cabinet compares them); 0 when the cabinet cannot be read.
+unsigned long long cabinet_files_size(const std::wstring& cabinet, const std::vector<std::wstring>& names);
 
 }  // namespace lkengine

@@ -242,7 +242,9 @@ class window_target : public IEngineWindowTarget, ref_counted {
   LKENGINE_IUNKNOWN
   HRESULT interfaces(REFIID iid, void** out) { return query(iid, out, {{&engine_abi::iid_window_target, this}}); }
   HRESULT STDMETHODCALLTYPE set_window(HWND window) override {
-    return S().call(L"window.22", {IsWindow(window) ? L"window" : L"no-window"});
+    if (HRESULT hr = S().call(L"window.22", {IsWindow(window) ? L"window" : L"no-window"})) return hr;
+    S().window = IsWindow(window) ? window : nullptr;
+    return S_OK;
   }
 };
 

@@ -6,25 +6,22 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/cabinet_reader.h"
 #include "engine/engine_objects.h"
+#include "engine/engine_strings.h"
+#include "engine/engine_wizard.h"
 #include "engine/session.h"
 #include "foundation/scoped_handles.h"
+#include "foundation/url_user_info.h"
 
 namespace lkengine {
 namespace {
 
 const HRESULT cancelled = HRESULT(0x80042000L);
-
-// "-sel_lang0407" in the engine's command line, else English.
-unsigned selected_language(const std::wstring& command_line) {
-  std::size_t at = command_line.find(L"-sel_lang");
-  if (at == std::wstring::npos) return 0x0409;
-  return unsigned(wcstoul(command_line.c_str() + at + 9, nullptr, 16));
-}
 
 bool from_internet(const std::wstring& command_line) {
   return command_line.find(L" -internet") != std::wstring::npos;
@@ -34,6 +31,10 @@ class transfer_reporter {
  public:
   explicit transfer_reporter(DOvideTransferEvents3* events, bool internet)
       : events_(events), internet_(internet), start_(GetTickCount()) {}
+
+  // False when the launcher has a cancel pending: an empty progress event
+  // asks without moving anything.
+  bool cancel_pending() { return events_ && events_->progress(0) == cancelled; }
 
   // False when the launcher asked to cancel.
   bool bytes(ULONG count) {
@@ -127,7 +128,11 @@ HRESULT register_product(session& s, const std::wstring& folder, unsigned langua
   if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
   wchar_t lang[16];
   swprintf(lang, 16, L"-l0x%04x", language);
-  std::wstring launcher = s.header_folder + (s.launcher_file_name.empty() ? L"setup.exe" : s.launcher_file_name);
+  // The entry outlives the run and anyone may read it: a web source is
+  // recorded without its user name and password (the maintenance run asks
+  // for them again).
+  std::wstring launcher = lk::url_user_info::without_user_info(
+      s.header_folder + (s.launcher_file_name.empty() ? L"setup.exe" : s.launcher_file_name));
   std::wstring log_file = folder + L"setup.ilg";
   HRESULT hr = S_OK;
   const struct { const wchar_t* value; std::wstring data; } values[] = {
@@ -177,20 +182,41 @@ class rollback {
   bool committed_ = false;
 };
 
+// The pages, when the launcher handed a window over; none in a silent run
+// or when the package's test settings switch them off.
+std::unique_ptr<engine_wizard> make_wizard(const session& s, const std::wstring& folder) {
+  if (!s.window || !IsWindow(s.window) || !s.test.pages) return nullptr;
+  return std::make_unique<engine_wizard>(s.window, selected_language(s.command_line), s.header, folder);
+}
+
 HRESULT install(session& s, DOvideTransferEvents3* events) {
   std::wstring folder = s.header.install_folder;
   if (folder.empty()) return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
   if (folder.back() != L'\\') folder += L'\\';
+  transfer_reporter reporter(events, from_internet(s.command_line));
+  std::unique_ptr<engine_wizard> wizard = make_wizard(s, folder);
+  // A cancel the user gave the launcher before the pages (on its
+  // initialization dialog, say) is not asked again.
+  if (wizard && (reporter.cancel_pending() || !wizard->ready())) {
+    s.note(L"pages", {L"cancelled"});
+    return cancelled;
+  }
   int rc = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) return HRESULT_FROM_WIN32(rc);
 
-  transfer_reporter reporter(events, from_internet(s.command_line));
   rollback undo(folder, rc == ERROR_SUCCESS);
   std::vector<std::wstring>& installed = undo.files;
+  if (wizard) wizard->begin_copy(cabinet_files_size(s.header.cabinet, s.header.files));
+  bool user_cancelled = false;
+  auto on_bytes = [&](ULONG n, const std::wstring& file) {
+    if (!reporter.bytes(n)) return false;
+    if (wizard && !wizard->copied(n, file, s.test.copy_pause_ms)) user_cancelled = true;
+    return !user_cancelled;
+  };
   if (!s.header.files.empty()) {
-    HRESULT hr = extract_cabinet(s.header.cabinet, s.header.files, folder,
-                                 [&](ULONG n) { return reporter.bytes(n); }, &installed);
+    HRESULT hr = extract_cabinet(s.header.cabinet, s.header.files, folder, on_bytes, &installed);
     s.note(L"extracted", {dec(long(installed.size())), hex(DWORD(hr))});
+    if (user_cancelled) s.note(L"pages", {L"cancelled"});
     if (FAILED(hr)) return hr;
   }
   for (ULONG size : s.test.transfer_events)
@@ -201,9 +227,13 @@ HRESULT install(session& s, DOvideTransferEvents3* events) {
     log_product_text(events);
   }
   if (HRESULT hr = write_file_list(folder + L"setup.ilg", installed)) return hr;
-  HRESULT hr = register_product(s, folder, selected_language(s.command_line));
-  if (SUCCEEDED(hr)) undo.commit();
-  return hr;
+  if (HRESULT hr = register_product(s, folder, selected_language(s.command_line))) return hr;
+  undo.commit();
+  if (wizard) {
+    wizard->finished();
+    s.note(L"pages", {L"finished"});
+  }
+  return S_OK;
 }
 
 }  // namespace

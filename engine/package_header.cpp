@@ -5,6 +5,8 @@
 
 #include <cwchar>
 
+#include "engine/package_header_rules.h"
+
 namespace lkengine {
 namespace {
 
@@ -25,42 +27,35 @@ std::wstring expand_folders(std::wstring folder) {
   return folder;
 }
 
-std::vector<ULONG> parse_sizes(const std::wstring& text) {
-  std::vector<ULONG> sizes;
-  const wchar_t* p = text.c_str();
-  while (*p) {
-    wchar_t* end = nullptr;
-    unsigned long v = wcstoul(p, &end, 0);
-    if (end == p) break;
-    sizes.push_back(ULONG(v));
-    p = end;
-    while (*p == L',' || *p == L' ') ++p;
+// The engine is built for Windows only, where wchar_t is UTF-16 as the
+// portable rules' text is.
+header_rules::text rules_text(const std::wstring& w) {
+  return header_rules::text(reinterpret_cast<const char16_t*>(w.data()), w.size());
+}
+std::wstring wide(const header_rules::text& t) { return std::wstring(reinterpret_cast<const wchar_t*>(t.data()), t.size()); }
+
+// A whole section as key/value pairs, the buffer grown until it fits.
+header_rules::entries profile_section(const std::wstring& path, const wchar_t* section) {
+  std::vector<wchar_t> buffer(4096);
+  while (GetPrivateProfileSectionW(section, buffer.data(), DWORD(buffer.size()), path.c_str()) == buffer.size() - 2 &&
+         buffer.size() < (1u << 24))
+    buffer.resize(buffer.size() * 4);
+  header_rules::entries out;
+  for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1) {
+    std::wstring line(p);
+    std::size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos) continue;
+    out.emplace_back(rules_text(line.substr(0, eq)), rules_text(line.substr(eq + 1)));
   }
-  return sizes;
+  return out;
 }
 
 }  // namespace
 
 std::vector<injected_fault> parse_faults(const std::wstring& text) {
   std::vector<injected_fault> faults;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t semi = text.find(L';', from);
-    std::wstring entry = text.substr(from, semi == std::wstring::npos ? std::wstring::npos : semi - from);
-    from = semi == std::wstring::npos ? text.size() : semi + 1;
-    std::size_t colon = entry.rfind(L':');
-    if (colon == std::wstring::npos || colon == 0) continue;
-    injected_fault f;
-    f.call = entry.substr(0, colon);
-    f.code = HRESULT(wcstoul(entry.c_str() + colon + 1, nullptr, 0));
-    std::size_t hash = f.call.find(L'#');
-    if (hash != std::wstring::npos) {
-      f.ordinal = _wtoi(f.call.c_str() + hash + 1);
-      f.call.erase(hash);
-    }
-    while (!f.call.empty() && f.call[0] == L' ') f.call.erase(0, 1);
-    if (!f.call.empty()) faults.push_back(f);
-  }
+  for (const header_rules::fault& f : header_rules::parse_faults(rules_text(text)))
+    faults.push_back(injected_fault{wide(f.call), f.ordinal, HRESULT(f.code)});
   return faults;
 }
 
@@ -70,7 +65,10 @@ test_directives read_test_directives(const std::wstring& path) {
   t.call_log = profile_string(path, L"Test", L"CallLog");
   t.faults = parse_faults(profile_string(path, L"Test", L"Fail"));
   t.pending_reboot = profile_string(path, L"Test", L"PendingReboot") == L"1";
-  t.transfer_events = parse_sizes(profile_string(path, L"Test", L"TransferEvents"));
+  for (std::uint32_t size : header_rules::parse_sizes(rules_text(profile_string(path, L"Test", L"TransferEvents"))))
+    t.transfer_events.push_back(ULONG(size));
+  t.copy_pause_ms = DWORD(_wtoi(profile_string(path, L"Test", L"CopyPause").c_str()));
+  t.pages = profile_string(path, L"Test", L"Pages") != L"0";
   t.call_delays = parse_faults(profile_string(path, L"Test", L"CallDelay"));
   return t;
 }
@@ -88,21 +86,10 @@ bool read_package_header(const std::wstring& path, package_header* out) {
   h.product_code = profile_string(path, L"Package", L"ProductCode");
   h.version = profile_string(path, L"Package", L"Version");
   h.install_folder = expand_folders(profile_string(path, L"Package", L"InstallFolder"));
-  h.cabinet = profile_string(path, L"Package", L"Cabinet");
-  if (h.cabinet.empty()) {
-    std::size_t dot = path.find_last_of(L".\\");
-    h.cabinet = (dot != std::wstring::npos && path[dot] == L'.' ? path.substr(0, dot) : path) + L".cab";
-  } else if (h.cabinet.find(L'\\') == std::wstring::npos) {
-    h.cabinet = path.substr(0, path.find_last_of(L'\\') + 1) + h.cabinet;
-  }
-  h.support_size = _wcstoui64(profile_string(path, L"Package", L"SupportSize").c_str(), nullptr, 0);
-  int count = _wtoi(profile_string(path, L"Files", L"Count").c_str());
-  for (int i = 1; i <= count; ++i) {
-    wchar_t key[32];
-    swprintf(key, 32, L"File%d", i);
-    std::wstring name = profile_string(path, L"Files", key);
-    if (!name.empty()) h.files.push_back(name);
-  }
+  h.cabinet = wide(header_rules::cabinet_path(rules_text(path), rules_text(profile_string(path, L"Package", L"Cabinet"))));
+  h.support_size = header_rules::parse_size(rules_text(profile_string(path, L"Package", L"SupportSize")));
+  for (const header_rules::text& name : header_rules::file_names(profile_section(path, L"Files")))
+    h.files.push_back(wide(name));
   h.test = read_test_directives(path);
   *out = h;
   return true;

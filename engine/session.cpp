@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/scoped_handles.h"
+#include "foundation/url_user_info.h"
 
 namespace lkengine {
 namespace {
@@ -78,7 +79,8 @@ session& current_session() {
 
 void session::note(const wchar_t* name, std::initializer_list<std::wstring> args) {
   std::wstring line = name;
-  for (const auto& a : args) line += L"|" + a;
+  // The log is left on disk: a URL's password never goes into it.
+  for (const auto& a : args) line += L"|" + lk::url_user_info::mask_passwords(a);
   append_line(log_path(*this), line);
 }
 

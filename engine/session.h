@@ -21,6 +21,7 @@ struct session {
   std::wstring command_line, ini_path;
   std::map<std::wstring, std::wstring> properties;  // upper-case names
   std::wstring support_dir;
+  HWND window = nullptr;  // the wizard window the launcher handed over; null in a silent run
   LONG outcome = 0;
   std::map<std::wstring, int> call_counts;
 

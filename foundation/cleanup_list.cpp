@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "foundation/file_system.h"
 #include "foundation/kernel_wrappers.h"
 
@@ -45,14 +47,32 @@ bool holds_own_file(const stringx& folder) {
   return !own.empty() && own.starts_with(prefix.c_str()) && path_exists(own, exists_as_file);
 }
 
+// The file of a module this process runs (its own program above all: the
+// copy of a web install fetches itself into the temporary folder) cannot
+// be deleted before the process ends; retrying only delayed the end by ten
+// seconds.
+bool runs_from(const stringx& file) { return GetModuleHandleW(file.c_str()) != nullptr; }
+
 // Stops as soon as the path is gone, so a missing entry costs no wait.
+// False when it is still there after the last attempt.
 template <class Remove>
-void remove_with_retry(const stringx& path, unsigned char kind, Remove remove, int attempts) {
+bool remove_with_retry(const stringx& path, unsigned char kind, Remove remove, int attempts) {
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    if (!path_exists(path, kind)) return;
-    if (remove(path.c_str())) return;
+    if (!path_exists(path, kind)) return true;
+    if (remove(path.c_str())) return true;
     if (attempt < attempts) wait_before_retry();
   }
+  return !path_exists(path, kind);
+}
+
+// What is still held at the end goes at the next restart; Windows removes
+// a folder then only when it is empty. A refusal (no rights) is ignored.
+void delete_at_restart(const std::vector<stringx>& paths) {
+  for (const stringx& path : paths) MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+void add_once(std::vector<stringx>& list, const stringx& path) {
+  if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
 }
 
 }  // namespace
@@ -65,17 +85,35 @@ void cleanup_list::add_folder(const stringx& path) { folders_.push_back(path); }
 
 void cleanup_list::run() {
   if (!keep_files) {
+    stringx own = own_module_file();
+    std::vector<stringx> held_files, held_folders;
     for (const stringx& file : files_) {
       tell_deletion(file_entry, file);
-      remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
-                        retried_attempts);
+      if (!runs_from(file)) {
+        if (!remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
+                               retried_attempts))
+          add_once(held_files, file);
+      } else if (file != own) {
+        // The own file is left to the self-deletion below, or, without it,
+        // to the first launcher, which deletes its copy once it has ended.
+        add_once(held_files, file);
+      }
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
       tell_deletion(folder_entry, *folder);
-      remove_with_retry(*folder, exists_as_folder, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; },
-                        holds_own_file(*folder) ? 1 : retried_attempts);
+      const bool own_folder = holds_own_file(*folder);
+      // The own folder waits for the restart only with the own file: else
+      // the launcher that started this copy removes both when it ends.
+      if (!remove_with_retry(*folder, exists_as_folder, [](const wchar_t* p) { return RemoveDirectoryW(p) != FALSE; },
+                             own_folder ? 1 : retried_attempts) &&
+          (!own_folder || self_delete))
+        add_once(held_folders, *folder);
     }
+    // At the restart the files go first, the own file among them, then the
+    // folders, deepest first, once they are empty.
+    delete_at_restart(held_files);
     if (self_delete) self_delete_at_restart(true);
+    delete_at_restart(held_folders);
   }
   // Worked off once: a second run (the destructor's after an explicit one)
   // must not schedule the deletion again.

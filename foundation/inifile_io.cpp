@@ -86,13 +86,9 @@ unsigned long read_text(const stringx& name, int preferred_code_page, stringx& t
   return decode_file_bytes_or_keep(bytes, preferred_code_page, text, code_page, has_bom);
 }
 
-unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text) {
-  // Converted before the create, so a text the code page cannot take never
-  // empties an existing file.
-  std::vector<char> bytes;
-  if (unsigned long err = encode_file_text(text, code_page, with_bom, bytes)) return err;
-  // A URL has no handle to write through.
-  if (names_http(name)) return ERROR_INVALID_HANDLE;
+namespace {
+
+unsigned long write_bytes(const stringx& name, const std::vector<char>& bytes) {
   scoped_file_handle file(create_file(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return last_error_or(ERROR_OPEN_FAILED);
@@ -106,6 +102,25 @@ unsigned long write_text(const stringx& name, int code_page, bool with_bom, cons
   }
   if (!CloseHandle(file.release())) return last_error_or(ERROR_WRITE_FAULT);
   return 0;
+}
+
+}  // namespace
+
+unsigned long write_text(const stringx& name, int code_page, bool with_bom, const stringx& text) {
+  // Converted before the create, so a text the code page cannot take never
+  // empties an existing file.
+  std::vector<char> bytes;
+  if (unsigned long err = encode_file_text(text, code_page, with_bom, bytes)) return err;
+  // A URL has no handle to write through.
+  if (names_http(name)) return ERROR_INVALID_HANDLE;
+  // Written beside the file and put in its place once complete: a full disk
+  // or a failed write leaves the old file whole, and no empty one.
+  const stringx temporary = name + stringx::formatted(L".%lx.tmp", GetCurrentProcessId());
+  unsigned long err = write_bytes(temporary, bytes);
+  if (err == 0 && !MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    err = last_error_or(ERROR_WRITE_FAULT);
+  if (err) delete_file(temporary.c_str());
+  return err;
 }
 
 }  // namespace inifile_io

@@ -59,6 +59,27 @@ HMODULE load_from_system_folder(const char* library_name) {
   return LoadLibraryA(path);
 }
 
+namespace {
+
+bool redirected_by_activation_context(const char* library_name) {
+  ACTCTX_SECTION_KEYED_DATA data = {};
+  data.cbSize = sizeof data;
+  return FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, library_name, &data) !=
+         FALSE;
+}
+
+}  // namespace
+
+HMODULE load_system_library(const char* library_name) {
+  if (!library_name) return nullptr;
+  if (starts_with_nocase(library_name, "api-ms-win-core-")) return LoadLibraryA(library_name);
+  HMODULE module = LoadLibraryExA(library_name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module || GetLastError() != ERROR_INVALID_PARAMETER) return module;
+  // Windows before 8 without the loader update knows no search flags.
+  if (redirected_by_activation_context(library_name)) return LoadLibraryA(library_name);
+  return load_from_system_folder(library_name);
+}
+
 HMODULE late_bound_library::module() {
   if (!tried_) {
     tried_ = true;

@@ -1,6 +1,8 @@
 // How the launcher finds its libraries: the current folder leaves the search
-// path at static initialisation, and the libraries bound late (VERSION, LZ32,
-// msi, PSAPI, WININET) are loaded only by full path from the system folder.
+// path at static initialisation, the libraries bound late (VERSION, LZ32,
+// msi, PSAPI, WININET) are loaded only by full path from the system folder,
+// and the delay-loaded ones only from the system folder or the side-by-side
+// assembly the launcher's manifest names.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +18,16 @@ void restrict_library_search();
 // "api-ms-win-core-" name (the loader resolves those itself), when the
 // system folder is unknown, or when the load fails.
 HMODULE load_from_system_folder(const char* library_name);
+
+// Loads a delay-loaded system library: from the system folder with its
+// dependencies searched there too, except that a name the process's
+// activation context redirects (Common Controls 6) comes from that
+// side-by-side assembly. Where the loader lacks the search flags, a
+// redirected name is loaded by name (redirection comes before the
+// application folder) and any other by full path. Returns null, with
+// GetLastError set, when the library cannot be loaded that way; it never
+// falls back to the default search.
+HMODULE load_system_library(const char* library_name);
 
 // A system library loaded at the first call of one of its functions, always
 // from the system folder. A library that is not there stays unloaded and

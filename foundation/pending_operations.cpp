@@ -49,7 +49,10 @@ DWORD highest_dest_index(HKEY key) {
   wchar_t name[value_chars + 1];
   for (DWORD i = 0;; ++i) {
     DWORD chars = value_chars;
-    if (RegEnumValueW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const LONG read = RegEnumValueW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    // A name too long for the buffer is no "dest%d"; the ones after it still count.
+    if (read == ERROR_MORE_DATA) continue;
+    if (read != ERROR_SUCCESS) break;
     stringx text(name, chars);
     if (!text.starts_with(L"dest") || text.length() == 4) continue;
     const wchar_t* end = nullptr;

@@ -1,6 +1,7 @@
 // printf-style formatting of the launcher's string, implemented here rather
 // than through the C library so both builds agree on the meaning of %s
 // (Microsoft's: wide text in a wide format) and the text is never cut.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -12,24 +13,41 @@ struct conversion_spec {
   std::string flags;
   int width = -1;
   int precision = -1;
+  bool width_argument = false;      // '*': the width is the next argument
+  bool precision_argument = false;  // ".*"
   int length = 0;  // 0 none, 1 h, 2 hh, 3 l, 4 ll/I64, 5 z/I
   wchar_t conversion = 0;
 };
 
-const wchar_t* parse_conversion(const wchar_t* p, conversion_spec& sp, va_list& args) {
+// Widths and precisions written in the format are capped, so that a format
+// cannot ask for gigabytes of padding (or overflow the count).
+const int max_written_width = 4096;
+
+int read_digits(const wchar_t*& p) {
+  int v = 0;
+  while (*p >= L'0' && *p <= L'9') {
+    if (v <= max_written_width) v = v * 10 + (*p - L'0');
+    ++p;
+  }
+  return v > max_written_width ? max_written_width : v;
+}
+
+// Reads the specifier after '%' without taking any argument: the '*' values
+// are taken only once the conversion is known to be one this formatter
+// performs.
+const wchar_t* parse_conversion(const wchar_t* p, conversion_spec& sp) {
   while (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') sp.flags += char(*p++);
   if (*p == L'*') {
-    sp.width = va_arg(args, int);
-    if (sp.width < 0) { sp.flags += '-'; sp.width = -sp.width; }
+    sp.width_argument = true;
     ++p;
-  } else {
-    while (*p >= L'0' && *p <= L'9') sp.width = (sp.width < 0 ? 0 : sp.width * 10) + (*p++ - L'0');
+  } else if (*p >= L'0' && *p <= L'9') {
+    sp.width = read_digits(p);
   }
   if (*p == L'.') {
     ++p;
     sp.precision = 0;
-    if (*p == L'*') { sp.precision = va_arg(args, int); ++p; }
-    else while (*p >= L'0' && *p <= L'9') sp.precision = sp.precision * 10 + (*p++ - L'0');
+    if (*p == L'*') { sp.precision_argument = true; ++p; }
+    else sp.precision = read_digits(p);
   }
   if (p[0] == L'h' && p[1] == L'h') { sp.length = 2; p += 2; }
   else if (*p == L'h') { sp.length = 1; ++p; }
@@ -40,6 +58,29 @@ const wchar_t* parse_conversion(const wchar_t* p, conversion_spec& sp, va_list& 
   else if (*p == L'z' || *p == L'I' || *p == L'j' || *p == L't') { sp.length = 5; ++p; }
   sp.conversion = *p;
   return *p ? p + 1 : p;
+}
+
+bool is_performed(wchar_t c) {
+  static const wchar_t known[] = L"sScCdiuoxXeEfFgGaAp";
+  for (const wchar_t* k = known; *k; ++k)
+    if (c == *k) return true;
+  return false;
+}
+
+// Widths and precisions given as arguments come from the caller's code and
+// are used as given.
+void take_star_arguments(conversion_spec& sp, va_list& args) {
+  if (sp.width_argument) {
+    sp.width = va_arg(args, int);
+    if (sp.width < 0) {
+      sp.flags += '-';
+      sp.width = sp.width == INT_MIN ? INT_MAX : -sp.width;
+    }
+  }
+  if (sp.precision_argument) {
+    sp.precision = va_arg(args, int);
+    if (sp.precision < 0) sp.precision = -1;  // a negative precision counts as none
+  }
 }
 
 void pad(stringx& out, const stringx& piece, const conversion_spec& sp) {
@@ -56,7 +97,8 @@ void format_number(stringx& out, const conversion_spec& sp, va_list& args) {
   if (sp.width >= 0) f += std::to_string(sp.width);
   if (sp.precision >= 0) f += "." + std::to_string(sp.precision);
   char conv = char(sp.conversion);
-  char buf[512];
+  // Room for the widest number a capped width and precision can ask for.
+  char buf[2 * max_written_width + 512];
   int n;
   if (conv == 'e' || conv == 'E' || conv == 'f' || conv == 'F' || conv == 'g' || conv == 'G' ||
       conv == 'a' || conv == 'A') {
@@ -122,7 +164,15 @@ _stringx<T>& _stringx<T>::vformat(const wchar_t* fmt, va_list args_in) {
     if (*p != L'%') { out.push_back(*p++); continue; }
     if (p[1] == L'%') { out.push_back(L'%'); p += 2; continue; }
     conversion_spec sp;
-    p = parse_conversion(p + 1, sp, args);
+    const wchar_t* start = p;
+    p = parse_conversion(p + 1, sp);
+    // A conversion this formatter does not perform (%n among them) is text:
+    // it is copied as written and takes no argument.
+    if (!is_performed(sp.conversion)) {
+      out.append(start, std::size_t(p - start));
+      continue;
+    }
+    take_star_arguments(sp, args);
     switch (sp.conversion) {
       case L's': format_text(out, sp, sp.length != 1, args); break;
       case L'S': format_text(out, sp, sp.length == 3, args); break;
@@ -132,7 +182,6 @@ _stringx<T>& _stringx<T>::vformat(const wchar_t* fmt, va_list args_in) {
         pad(out, stringx(1, c), sp);
         break;
       }
-      case 0: break;
       default: format_number(out, sp, args); break;
     }
   }

@@ -3,8 +3,11 @@
 // version, an installed product's name through the late-bound msi.dll).
 #include "foundation/version_info.h"
 
+#include <cstring>
+
 #include "foundation/library_loader.h"
 #include "foundation/scoped_handles.h"
+#include "foundation/version_block.h"
 
 namespace lk {
 
@@ -33,36 +36,56 @@ bool version_info::load(const stringx& file) {
   auto block = std::make_shared<std::vector<unsigned char>>(size);
   if (!get_info(file.c_str(), 0, size, block->data())) return false;
 
-  void* fixed = nullptr;
-  UINT fixed_len = 0;
-  if (!query(block->data(), L"\\", &fixed, &fixed_len) || !fixed || fixed_len < sizeof(VS_FIXEDFILEINFO))
-    return false;
-  *static_cast<VS_FIXEDFILEINFO*>(this) = *static_cast<VS_FIXEDFILEINFO*>(fixed);
-
-  void* list = nullptr;
-  UINT list_len = 0;
-  if (query(block->data(), L"\\VarFileInfo\\Translation", &list, &list_len) && list) {
-    const auto* t = static_cast<const translation*>(list);
-    translations_.assign(t, t + list_len / sizeof(translation));
-  }
   block_ = block;
+  const void* fixed = nullptr;
+  std::size_t fixed_len = 0;
+  if (!find(L"\\", &fixed, &fixed_len) || fixed_len < sizeof(VS_FIXEDFILEINFO)) {
+    block_.reset();
+    return false;
+  }
+  std::memcpy(static_cast<VS_FIXEDFILEINFO*>(this), fixed, sizeof(VS_FIXEDFILEINFO));
+
+  const void* list = nullptr;
+  std::size_t list_len = 0;
+  if (find(L"\\VarFileInfo\\Translation", &list, &list_len)) {
+    translations_.resize(list_len / sizeof(translation));
+    if (!translations_.empty()) std::memcpy(translations_.data(), list, translations_.size() * sizeof(translation));
+  }
+  return true;
+}
+
+bool version_info::find(const wchar_t* path, const void** value, std::size_t* bytes) const {
+  *value = nullptr;
+  *bytes = 0;
+  if (!block_) return false;
+  switch (version_block::query(block_->data(), block_->size(), path, value, bytes)) {
+    case version_block::answer::found:
+      return true;
+    case version_block::answer::missing:
+      return false;
+    case version_block::answer::not_unicode:
+      break;
+  }
+  // The 16-bit form of old files: the system converts it as it reads.
+  auto query = query_value();
+  void* found = nullptr;
+  UINT length = 0;
+  if (!query || !query(block_->data(), path, &found, &length) || !found) return false;
+  *value = found;
+  *bytes = length;
   return true;
 }
 
 const wchar_t* version_info::query_string(const stringx& name) const {
-  auto query = query_value();
-  if (!block_ || !query) return nullptr;
-  void* value = nullptr;
-  UINT len = 0;
-  if (query(block_->data(), name.c_str(), &value, &len) && value) return static_cast<const wchar_t*>(value);
+  const void* value = nullptr;
+  std::size_t len = 0;
+  if (find(name.c_str(), &value, &len)) return static_cast<const wchar_t*>(value);
   for (const translation& t : translations_) {
     stringx path;
     path.format(L"\\StringFileInfo\\%04hX%04hX\\", t.language, t.code_page);
     path.append(name);
     if (path.length() > 260) path.erase(260);
-    value = nullptr;
-    len = 0;
-    if (query(block_->data(), path.c_str(), &value, &len) && value) return static_cast<const wchar_t*>(value);
+    if (find(path.c_str(), &value, &len)) return static_cast<const wchar_t*>(value);
   }
   return nullptr;
 }

@@ -33,6 +33,10 @@ class version_info : public VS_FIXEDFILEINFO {
   const std::vector<translation>& translations() const { return translations_; }
 
  private:
+  // The value at a path of the block (the block's own walk; the system's
+  // for the 16-bit form). False when it has none.
+  bool find(const wchar_t* path, const void** value, std::size_t* bytes) const;
+
   std::shared_ptr<std::vector<unsigned char>> block_;
   std::vector<translation> translations_;
 };

@@ -10,6 +10,7 @@
 #include "launcher/free_space.h"
 #include "launcher/result_codes.h"
 #include "reporting/trace.h"
+#include "ui/text_format.h"
 
 const wchar_t disk_space_message_english[] =
     L"There is not enough space to initialize the setup.  Please free up at least %ld KB on your %s drive before "
@@ -127,7 +128,11 @@ stringx engine_host::disk_space_text(std::int64_t shortfall_kb, const stringx& d
   if (pattern.empty()) pattern = disk_space_message_english;
   // The message takes a 32-bit count; a larger shortfall is shown at its limit.
   long shown = shortfall_kb > 2147483647 ? 2147483647L : long(shortfall_kb);
-  return stringx::formatted(pattern.c_str(), shown, drive.c_str());
+  // The pattern may come from a translator's string file: it is never a
+  // printf format. Each conversion gets a text by its kind, so a translation
+  // that names the drive first still reads right.
+  const stringx number = stringx::formatted(L"%ld", shown);
+  return format_number_and_text(pattern.c_str(), number.c_str(), drive.c_str());
 }
 
 void engine_host::check_support_space() {

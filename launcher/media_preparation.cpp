@@ -6,6 +6,7 @@
 
 #include "foundation/file_copy.h"
 #include "foundation/file_system.h"
+#include "foundation/kernel_wrappers.h"
 #include "foundation/os_error.h"
 #include "foundation/temp_names.h"
 #include "launcher/result_codes.h"
@@ -22,13 +23,18 @@ stringx obtain_temp_folder(bool user_is_admin) {
 std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::cleanup_list& cleanup) {
   lk::trace::copy_disk1_file_begin(source.c_str(), target.c_str());
   std::int32_t result = 0;
+  // Listed before the copy: a copy that fails half-way (a 404, a full disk)
+  // may already have created the target, and the run's end removes it too.
+  cleanup.add_file(target);
   if (!source.equals(target) && !lk::path_exists(target, 12)) {
     if (!lk::copy_file(source, target, 0x8000, false)) {
       result = failure::from_win32(lk::last_os_error);
       if (result == 0) result = failure::unexpected;
+      // Nothing may take an empty or partial file for the real one (an
+      // optional setup.inx is not fatal): it goes at once.
+      lk::delete_file(target.c_str());
     }
   }
-  if (result == 0) cleanup.add_file(target);
   lk::trace::copy_disk1_file_end(result, source.c_str(), target.c_str());
   WIN32_FILE_ATTRIBUTE_DATA arrived = {};
   if (result == 0 && GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &arrived))

@@ -64,12 +64,16 @@ void read_language_section(CSetupSettings& s, inifilex& ini) {
 bool read_startup_section(CSetupSettings& s, bool user_is_admin) {
   inifilex ini;
   if (!ini.load(s.ini_path, L"=", false)) return false;
+  read_startup_keys(s, ini, user_is_admin);
+  return true;
+}
+
+void read_startup_keys(CSetupSettings& s, inifilex& ini, bool user_is_admin) {
   s.script_driven = ini.get_int(kStartup, L"ScriptDriven", 4);
   s.product_name = ini.get_string(kStartup, L"Product", L"");
   s.product_code = ini.get_string(kStartup, s.script_driven == 4 ? L"ProductGUID" : L"ProductCode", L"");
   if (s.script_driven == 4) read_script_driven_keys(s, ini, user_is_admin);
   read_language_section(s, ini);
-  return true;
 }
 
 bool load_package_settings(CSetupSettings& s, stringx& command_line, const stringx& ini_path, bool user_is_admin) {

@@ -20,6 +20,8 @@ bool load_package_settings(CSetupSettings& settings, stringx& command_line, cons
 // The [Startup] keys in their order, then read_language_section. False only
 // when the file cannot be loaded.
 bool read_startup_section(CSetupSettings& settings, bool user_is_admin);
+// The same keys from a file already read.
+void read_startup_keys(CSetupSettings& settings, inifilex& ini, bool user_is_admin);
 void read_language_section(CSetupSettings& settings, inifilex& ini);
 
 // A comma-separated list of LANGIDs (hexadecimal after "0x", else decimal;

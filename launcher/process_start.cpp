@@ -2,7 +2,6 @@
 #include "launcher/process_start.h"
 
 #include <aclapi.h>
-#include <commctrl.h>
 #include <objbase.h>
 
 #include "foundation/cleanup_list.h"
@@ -60,19 +59,32 @@ stringx own_module_path() {
   return stringx(path);
 }
 
-bool start_process(const wchar_t* raw_command_line) {
+namespace {
+bool com_started = false;
+}  // namespace
+
+bool start_com() {
+  static const bool initialised = [] {
+    com_started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    set_com_security();
+    return com_started;
+  }();
+  return initialised;
+}
+
+void end_com() {
+  if (com_started) CoUninitialize();
+  com_started = false;
+}
+
+void start_process(const wchar_t* raw_command_line) {
   SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   lk::restrict_library_search();
   restrict_dll_directories(raw_command_line);
-  bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  set_com_security();
-  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&icc);
   stringx path = own_module_path();
   lk::start_tracing();
   lk::cleanup_list::set_deletion_hook(&lk::trace::deleter_delete);
   // The file-system and INI helpers open URLs through the media layer.
   lk::install_media_seams();
   lk::trace::exe_process_begin(path.path_file_name().c_str());
-  return com;
 }

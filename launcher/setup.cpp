@@ -5,14 +5,18 @@
 
 #include <algorithm>
 
+#include "foundation/exceptions.h"
+#include "foundation/file_system.h"
 #include "foundation/inifile.h"
 #include "foundation/os_error.h"
 #include "foundation/process_launch.h"
+#include "foundation/system_folders.h"
 #include "foundation/user_rights.h"
 #include "launcher/installed_instances.h"
 #include "launcher/language_choice.h"
 #include "launcher/options.h"
 #include "launcher/package_settings.h"
+#include "launcher/process_start.h"
 #include "launcher/result_codes.h"
 #include "launcher/stages.h"
 #include "launcher/startup_interface.h"
@@ -53,6 +57,9 @@ CSetup::~CSetup() {
   events_.reset();
   engine_module_.reset();
   instance_mutex_.reset();
+  // Let go before the clean-up removes the folder; a folder kept on purpose
+  // loses its lock file, so that no later run takes it for abandoned.
+  temp_lock_.release(cleanup_.keep_files);
   set_current_settings(nullptr);
 }
 
@@ -76,7 +83,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   if (settings_->delay_seconds > 0) Sleep(DWORD(settings_->delay_seconds) * 1000);
 
   prepare_media(command_line);
-  if (settings_->extract_all) return 0;  // the payload stays where it was put
+  if (settings_->extract_all && packaged_) return 0;  // the payload stays where it was put
   stringx untouched = command_line;
   read_settings(command_line);
   allow_dialogs();  // the package's own options may have made the run silent
@@ -94,6 +101,7 @@ int CSetup::run_steps(HINSTANCE instance, const stringx& launcher_path, stringx 
   }
   if (!settings_->is_clone && !packaged_) return relaunch_from_temp(untouched);
 
+  start_com();
   copy_language_files(*settings_, cleanup_, errors_);
   check_result(0, 213);
   if (!take_single_instance_mutex()) return 0;
@@ -111,11 +119,18 @@ void CSetup::allow_dialogs() { lk::inet_file::set_dialogs_allowed(!settings_->qu
 void CSetup::prepare_media(stringx& command_line) {
   CSetupSettings& s = *settings_;
   if (s.temp_folder.empty()) {
+    // The folders of earlier runs that were killed midway go first.
+    try {
+      lk::remove_abandoned_temp_folders(lk::user_temp_folder());
+    } catch (const lk::win32_exception&) {
+      // Without a temporary folder the next step fails on its own.
+    }
     s.temp_folder = obtain_temp_folder(lk::is_admin());
     // Without a folder nothing can be prepared; fail where the first copy would.
     if (s.temp_folder.empty()) fail(failure::from_win32(lk::last_os_error ? lk::last_os_error : 82), 150);
   }
   cleanup_.add_folder(s.temp_folder);
+  if (!s.extract_all && temp_lock_.hold(s.temp_folder)) cleanup_.add_file(temp_lock_.path());
   if (s.is_clone) cleanup_.self_delete = true;
 
   packaged_ = is_packaged(s.launcher_path);
@@ -130,6 +145,10 @@ void CSetup::prepare_media(stringx& command_line) {
     }
     // A payload that could not be unpacked whole must not run in part.
     check_result(extracted, 148);
+  } else if (s.extract_all && !lk::path_exists(s.temp_folder, lk::exists_as_folder)) {
+    // Without a payload there is nothing to extract: the named folder is
+    // this run's temporary folder, made when it is missing.
+    lk::create_directory_tree(s.temp_folder);
   }
   check_result(copy_to_temp(stringx(s.source_folder).append_path(L"setup.ini"),
                             stringx(s.temp_folder).append_path(L"setup.ini"), cleanup_),
@@ -160,14 +179,23 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
 
   stringx copy_path = stringx(s.temp_folder).append_path(s.launcher_path.path_file_name().c_str());
-  if (copy_to_temp(s.launcher_path, copy_path, cleanup_) != 0) return result::relaunch;
+  if (std::int32_t copied = copy_to_temp(s.launcher_path, copy_path, cleanup_)) return relaunch_failed(copied);
   stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
   // The whole line goes as parameters with no application name, so the
   // quoted copy path is the program.
   int started = lk::launch_process(L"", line, L"", s.clone_wait ? unsigned(lk::launch_wait) : 0u, INFINITE, SW_SHOWNORMAL, 0,
                                    L"open");
-  if (started != lk::launch_ok) return result::relaunch;
+  if (started != lk::launch_ok) return relaunch_failed(failure::from_win32(lk::last_os_error));
   return s.clone_wait ? int(lk::last_exit_code()) : 0;
+}
+
+// The relaunch ends the run without the error dialog; the caller of a
+// silent run still gets its result file.
+int CSetup::relaunch_failed(std::int32_t code) {
+  if (errors_.first_error_code == 0) errors_.first_error_code = code ? code : failure::unexpected;
+  result_code_ = result::relaunch;
+  report_failure();
+  return result::relaunch;
 }
 
 bool CSetup::take_single_instance_mutex() {
@@ -221,6 +249,18 @@ int CSetup::failure_path(std::int32_t code) {
 }
 
 void CSetup::show_error(bool message_only) {
+  start_com();  // the error dialog's report link opens through the shell
+  report_failure();
+  if (!message_only) {
+    error_dialog_facts shown{settings_.get(), result_code_, errors_.first_error_code, error_info_, error_text_override_};
+    INT_PTR end = run_error_dialog(shown);
+    if (end != -1 && end != 0) return;
+  }
+  // Without the dialog the plain message box carries the whole text.
+  message_box(*settings_, nullptr, error_info_, MB_ICONERROR, IDOK, 0);
+}
+
+void CSetup::report_failure() {
   if (result_code_ == 0) result_code_ = result::reached_error_dialog;
   if (!settings_) settings_.reset(new CSetupSettings(instance_handle_));
   error_report_input in;
@@ -238,17 +278,13 @@ void CSetup::show_error(bool message_only) {
   // which nobody looks into and which a file left there keeps alive: its
   // result goes beside the launcher that was started instead.
   facts.source_folder = packaged_ ? launcher_folder_ : settings_->source_folder;
+  // Where the file goes when its place is full: beside the launcher that
+  // was started (the copy knows it from the relaunch).
+  facts.fallback_folder = settings_->original_launcher.empty() ? launcher_folder_
+                                                                : settings_->original_launcher.path_directory();
   facts.result_code = result_code_;
   facts.error_info = error_info_;
   lk::write_result_file(facts);
-
-  if (!message_only) {
-    error_dialog_facts shown{settings_.get(), result_code_, errors_.first_error_code, error_info_, error_text_override_};
-    INT_PTR end = run_error_dialog(shown);
-    if (end != -1 && end != 0) return;
-  }
-  // Without the dialog the plain message box carries the whole text.
-  message_box(*settings_, nullptr, error_info_, MB_ICONERROR, IDOK, 0);
 }
 
 stringx CSetup::product_text() { return settings_ ? settings_->product_name : stringx(); }

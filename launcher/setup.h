@@ -9,6 +9,7 @@
 
 #include "foundation/cleanup_list.h"
 #include "foundation/scoped_handles.h"
+#include "foundation/temp_folder_lock.h"
 #include "launcher/engine_hosting.h"
 #include "launcher/media_preparation.h"
 #include "launcher/recovery.h"
@@ -119,6 +120,11 @@ class CSetup : public CSetupPrereqMgrCallback,
   // The silent half of the error report: error text, trace, result file,
   // then the dialog or the plain message box.
   void show_error(bool message_only);
+  // The error text, its trace entry and the result file, without a dialog.
+  void report_failure();
+  // Reports a relaunch that could not copy or start the launcher; returns
+  // the relaunch's exit code.
+  int relaunch_failed(std::int32_t code);
   // The window that shows the run's progress now: the initialization
   // dialog while it has its window, else the progress page; or none.
   ui::progress_view* progress_view();
@@ -136,6 +142,7 @@ class CSetup : public CSetupPrereqMgrCallback,
   engine_credentials credentials_;
   lk::scoped_module engine_module_;
   lk::scoped_kernel_handle instance_mutex_;
+  lk::temp_folder_lock temp_lock_;  // tells later runs that temp_folder is in use
   // Declared in this order: the events outlive the engine that calls them.
   std::unique_ptr<transfer_events> events_;
   std::unique_ptr<engine_host> engine_host_;

@@ -114,6 +114,9 @@ class scoped_copy_callback {
 }  // namespace
 
 std::int32_t CSetup::fetch_internet_files() {
+  // With a callback the copy asks each source for its size first, one more
+  // request per file: only worth it when there is a window to show texts in.
+  if (!progress_view()) return ::fetch_internet_files(*settings_, cleanup_, errors_);
   fetch_progress progress{this};
   scoped_copy_callback callback(&fetch_progress::on_copy, &progress);
   return ::fetch_internet_files(*settings_, cleanup_, errors_);

@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/string_table.h"
 #include "ui/transfer_string_lookup.h"
+#include "ui/window_image.h"
 
 namespace prq {
 volatile bool& prerequisite_cancel_flag() {

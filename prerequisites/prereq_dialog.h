@@ -8,11 +8,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "foundation/scoped_handles.h"
 #include "foundation/stringx.h"
 #include "transfer/progress_calculator.h"
 
 class CSetupPrereqMgr;
+class CSetupWindowImage;
 class CSetupPreRequisite;
 class CSetupSettings;
 struct scheduled_prerequisite;
@@ -33,6 +36,8 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   void set_mode(int mode) { mode_ = mode; }
   void set_register_restart(bool allowed) { register_restart_ = allowed; }
   void set_needs_elevation(bool needed) { needs_elevation_ = needed; }
+  // The phase's feature list, which run() otherwise stores.
+  void set_features_for_testing(const stringx& features) { features_ = features; }
 
   // The phase: 0 done, 7 a restart is due, 9 stopped (also when refused
   // before it starts), 6 when Install was pressed with execution switched
@@ -95,8 +100,16 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   void pump_messages();
   // The dialog window's part (its own file).
   int run_window(HINSTANCE instance);
+  static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void on_init(HWND window);
+  void fill_list();
+  void on_install();
+  void on_cancel();
   void refresh_download_texts(std::uint64_t done);
   void start_download_texts(std::uint64_t total);
+  void start_animation(HWND bar);
+  void stop_animation();
+  static DWORD WINAPI animation_proc(void* context);
 
   CSetupPrereqMgr& manager_;
   CSetupSettings* settings_;
@@ -119,4 +132,11 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   DWORD last_text_update_ = 0;
   stringx current_url_;
   stringx current_file_;
+  lk::scoped_font font_;
+  std::unique_ptr<CSetupWindowImage> window_image_;
+  DWORD saved_bar_style_ = 0;
+  lk::scoped_kernel_handle animation_thread_;
+  HWND animated_bar_ = nullptr;
+  volatile bool animation_stop_ = false;
+  static LkPreReqDlg* current_;
 };

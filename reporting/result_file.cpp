@@ -24,21 +24,33 @@ stringx result_file_name(const result_file_facts& facts) {
   return joined(facts.source_folder, result_file_leaf);
 }
 
-void write_result_file(const result_file_facts& facts) {
-  if (!facts.silent) return;
-  stringx name;
-  try {
-    name = result_file_name(facts);
-  } catch (const win32_exception&) {
-    return;  // no temporary folder: nowhere to write, and this is the failure path already
-  }
+namespace {
+
+bool write_entries(const stringx& name, const result_file_facts& facts) {
   inifilex log;
   log.load(name, L"=", false);  // a missing file starts an empty model with the name kept
   log.set_string(L"Larkspan Silent", L"File", L"Log File");
   log.set_string(L"Larkspan Silent", L"Version", L"v7.00");
   log.set_int(L"ResponseResult", L"ResultCode", int(facts.result_code));
   log.set_string(L"ExtendedError", L"ErrorInfo", facts.error_info);
-  log.save_as(name, 0, 0, false);
+  return log.save_as(name, 0, 0, false);
+}
+
+}  // namespace
+
+void write_result_file(const result_file_facts& facts) {
+  if (!facts.silent) return;
+  stringx name;
+  try {
+    name = result_file_name(facts);
+  } catch (const win32_exception&) {
+    name.clear();  // no temporary folder: only the fallback is left
+  }
+  if (!name.empty() && write_entries(name, facts)) return;
+  // A name the caller gave is the only place the caller looks.
+  if (!facts.engine_log_option.empty() || facts.fallback_folder.empty()) return;
+  const stringx fallback = joined(facts.fallback_folder, result_file_leaf);
+  if (!fallback.equals(name)) write_entries(fallback, facts);
 }
 
 }  // namespace lk

@@ -16,6 +16,7 @@ struct result_file_facts {
   stringx engine_log_option;      // option f2: the full file name when not empty
   bool from_internet = false;     // the package is read from a URL
   stringx source_folder;          // the package's folder (or URL)
+  stringx fallback_folder;        // beside the launcher that was started
   std::int32_t result_code = 0;   // written as a signed decimal
   stringx error_info;             // the error report's text, line breaks and all
 };
@@ -27,8 +28,11 @@ stringx result_file_name(const result_file_facts& facts);
 
 // In a silent run, sets [Larkspan Silent] File and Version, [ResponseResult]
 // ResultCode and [ExtendedError] ErrorInfo in the file, keeping everything
-// else of an existing file and its encoding. A file that cannot be written
-// (or placed) is silently not written: the exit code carries the result.
+// else of an existing file and its encoding. Where the file cannot be
+// written (a full disk) and f2 did not name it, it goes into
+// fallback_folder instead. A write that fails leaves the file as it was
+// (no empty file); when no place takes it, the exit code alone carries
+// the result.
 void write_result_file(const result_file_facts& facts);
 
 }  // namespace lk

@@ -36,8 +36,8 @@ void copy_disk1_file_end(long result, const wchar_t* source, const wchar_t* targ
 
 void copy_disk1_file_size(unsigned long long size, const wchar_t* target) {
   // The number goes as text: the details' format has no 64-bit conversion.
-  LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempSize", L"Size=%s\tTargetFile=%s", std::to_wstring(size).c_str(),
-                            text(target));
+  LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempSize", L"Size=%s\tTargetFile=%s",
+                            stringx::formatted(L"%I64u", size).c_str(), text(target));
 }
 
 void open_cab_begin(const cab_open_request& r) {

@@ -8,6 +8,7 @@
 #include "foundation/file_system.h"
 #include "foundation/registry.h"
 #include "foundation/system_folders.h"
+#include "foundation/url_user_info.h"
 #include "reporting/report_io.h"
 #include "reporting/trace_format.h"
 
@@ -36,6 +37,10 @@ class lock_guard {
 stringx trace_details_line(const wchar_t* format, va_list args) {
   stringx details;
   details.vformat(format, args);
+  // Sources and targets may be URLs with a user's password in them; the
+  // trace keeps the user name and masks the password, as for the
+  // credential fields.
+  details = lk::url_user_info::mask_passwords(details);
   if (details.length() > kMaxDetailChars) details.erase(kMaxDetailChars);
   details.remove_last_if(L'\n');
   details.remove_last_if(L'\r');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/registry.h"
+#include "foundation/url_user_info.h"
 #include "reporting/report_io.h"
 #include "reporting/verbose_log_line.h"
 
@@ -71,8 +72,10 @@ stringx source_label_tail(const wchar_t* source_label) {
 }
 
 stringx verbose_log_line(const SYSTEMTIME& local_time, const wchar_t* message, const wchar_t* source_label, int line) {
+  // The log stays on disk: a URL's password never goes into it.
+  const stringx text = lk::url_user_info::mask_passwords(stringx(message ? message : L""));
   return stringx::formatted(L"%s[%s]: %s  --  File: %s, Line: %d\r\n", date_time_text(local_time, true).c_str(),
-                            date_time_text(local_time, false).c_str(), message ? message : L"",
+                            date_time_text(local_time, false).c_str(), text.c_str(),
                             source_label_tail(source_label).c_str(), line);
 }
 

@@ -3,7 +3,7 @@
 # figures. Run all of them, or name the sections to run.
 #   scripts/bench.sh                  every section
 #   scripts/bench.sh payload_extract  one section (http_download, payload_extract,
-#                                     setup_run, packaged_vs_nsis, digests)
+#                                     setup_run, packaged_vs_nsis, digests, first_window, size)
 set -uo pipefail
 source "$(dirname "$0")/env.sh"
 BENCH_WORK="$LK_BUILD/bench"
@@ -144,45 +144,35 @@ bench_win() { local p="$1"; echo "Z:${p//\//\\}"; }
 
 # --- section: setup_run -------------------------------------------------------
 # setup.exe /s on a package folder whose engine does next to nothing (the
-# sample: one small file): the time from the start of the original launcher
-# to the engine's run call (relaunch from the temporary folder, media copies,
-# engine loading and its steps included), and the whole run; best of 3.
+# sample: one small file), the relaunch from the temporary folder included,
+# against a Wine program that only exits (lkchild /exit:0). Paired runs (one
+# of each in turn, BENCH_RUNS pairs, 11 unless set) after a warm-up pair;
+# medians and peak memory (the largest resident set of the run's processes).
 bench_setup_run() {
   lk_build_windows >/dev/null || return 1
   lk_build_host >/dev/null || return 1
-  local w="$BENCH_WORK/setup-run"
+  local w="$BENCH_WORK/setup-run" runs="${BENCH_RUNS:-11}"
   mkdir -p "$w"
   bench_sample_package "$w/pkg" || return 1
   lk_start_prefix "$LK_BUILD/prefix-bench"
-  local log="$w/calls.log" best_engine=999999 best_all=999999 rc=0
+  local log="$w/calls.log" rc=0 run line
+  local -a lk_ms=() lk_kb=() bare_ms=() bare_kb=()
   export LKSETUP_CALL_LOG; LKSETUP_CALL_LOG="$(bench_win "$log")"
-  for run in 1 2 3; do
+  for run in $(seq 0 "$runs"); do
     rm -f "$log"
-    local t0 t1 t2 pid
-    t0=$(date +%s%N)
-    wine "$w/pkg/setup.exe" /s </dev/null >/dev/null 2>&1 &
-    pid=$!
-    until grep -q '^item.42' "$log" 2>/dev/null; do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.002
-    done
-    t1=$(date +%s%N)
-    wait "$pid" || rc=1
-    t2=$(date +%s%N)
+    line=$(bench_run_measured wine "$LK_BUILD/win/tools/lkchild.exe" /exit:0 2>/dev/null) || rc=1
+    [ "$run" -gt 0 ] && bare_ms+=(${line%% *}) bare_kb+=(${line##* })
+    line=$(bench_run_measured wine "$w/pkg/setup.exe" /s 2>/dev/null) || rc=1
+    [ "$run" -gt 0 ] && lk_ms+=(${line%% *}) lk_kb+=(${line##* })
     grep -q '^run.end|0x00000000' "$log" || { echo "setup_run: the engine did not run to its end"; rc=1; }
-    local e=$(( (t1 - t0) / 1000000 )) a=$(( (t2 - t0) / 1000000 ))
-    [ "$e" -lt "$best_engine" ] && best_engine=$e
-    [ "$a" -lt "$best_all" ] && best_all=$a
   done
   unset LKSETUP_CALL_LOG
-  local t0 t1; t0=$(date +%s%N); wine "$LK_BUILD/win/tools/lkchild.exe" /exit:0 </dev/null >/dev/null 2>&1; t1=$(date +%s%N)
-  local start=$(( (t1 - t0) / 1000000 ))
   lk_stop_prefix "$LK_BUILD/prefix-bench"
-  echo "setup_run: setup.exe /s on the sample package folder (best of 3)"
-  echo "  to the engine's run: ${best_engine} ms (two launcher processes: original and its copy)"
-  echo "  whole run:           ${best_all} ms"
-  echo "  Wine start of a program that only exits: ${start} ms"
-  awk -v e="$best_engine" -v s="$start" 'BEGIN { if (s > 0) printf "  ratio to-engine/bare-start: %.2f\n", e / s }'
+  local lk bare; lk=$(bench_median "${lk_ms[@]}") bare=$(bench_median "${bare_ms[@]}")
+  echo "setup_run: setup.exe /s on the sample package folder, relaunch included (median of $runs pairs)"
+  echo "  setup.exe /s:                   ${lk} ms, peak $(bench_median "${lk_kb[@]}") KB"
+  echo "  a Wine program that only exits: ${bare} ms, peak $(bench_median "${bare_kb[@]}") KB"
+  awk -v a="$lk" -v b="$bare" 'BEGIN { if (b > 0) printf "  ratio %.2f (target <= 4)\n", a / b }'
   rm -rf "$w"
   return $rc
 }
@@ -191,15 +181,16 @@ bench_setup_run() {
 # A single-file setup.exe whose payload is the sample package plus the same
 # 48 MB of 20 files as payload_extract, run with /s (extract into the private
 # temporary folder, the engine's run, clean-up), against an NSIS installer
-# with stored (uncompressed) data that extracts the same files into its own
-# temporary folder ($PLUGINSDIR, removed when it ends), run with /S. One run
-# of each after a warm-up run of each; the engine's install and the NSIS copy
-# of one file are checked.
+# with stored (uncompressed) data and CRCCheck off that extracts the same
+# files into its own temporary folder ($PLUGINSDIR, removed when it ends),
+# run with /S. Paired runs after a warm-up pair (BENCH_RUNS, 5 unless set),
+# medians and peak memory; the engine's install and the NSIS copy of one
+# file are checked.
 bench_packaged_vs_nsis() {
   lk_build_windows >/dev/null || return 1
   lk_build_host >/dev/null || return 1
   command -v makensis >/dev/null || { echo "packaged_vs_nsis: makensis missing (apt-get install nsis)"; return 1; }
-  local w="$BENCH_WORK/packaged-nsis"
+  local w="$BENCH_WORK/packaged-nsis" runs="${BENCH_RUNS:-5}"
   rm -rf "$w" && mkdir -p "$w"
   bench_sample_package "$w/src/Disk1" || return 1
   for i in $(seq -w 1 20); do
@@ -209,6 +200,7 @@ bench_packaged_vs_nsis() {
   cat >"$w/bench.nsi" <<'NSI'
 Unicode true
 SetCompress off
+CRCCheck off
 OutFile "nsis.exe"
 RequestExecutionLevel user
 SilentInstall silent
@@ -224,27 +216,81 @@ NSI
   lk_start_prefix "$LK_BUILD/prefix-bench"
   local temp; temp="$(winepath -u "$(wine cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null)"
   export LKSETUP_CALL_LOG; LKSETUP_CALL_LOG="$(bench_win "$w/calls.log")"
-  local rc=0 t_lk=0 t_nsis=0
-  for run in warm measured; do
+  local rc=0 run line
+  local -a lk_ms=() lk_kb=() nsis_ms=() nsis_kb=()
+  for run in $(seq 0 "$runs"); do
     rm -f "$w/calls.log" "$temp/lkbench-nsis-file01.bin"
-    local t0 t1 t2
-    t0=$(date +%s%N)
-    wine "$w/setup.exe" /s </dev/null >/dev/null 2>&1 || rc=1
-    t1=$(date +%s%N)
-    wine "$w/nsis.exe" /S </dev/null >/dev/null 2>&1 || rc=1
-    t2=$(date +%s%N)
-    t_lk=$(( (t1 - t0) / 1000000 )); t_nsis=$(( (t2 - t1) / 1000000 ))
+    line=$(bench_run_measured wine "$w/setup.exe" /s 2>/dev/null) || rc=1
+    [ "$run" -gt 0 ] && lk_ms+=(${line%% *}) lk_kb+=(${line##* })
+    grep -q '^run.end|0x00000000' "$w/calls.log" || { echo "packaged_vs_nsis: the packaged setup did not install"; rc=1; }
+    line=$(bench_run_measured wine "$w/nsis.exe" /S 2>/dev/null) || rc=1
+    [ "$run" -gt 0 ] && nsis_ms+=(${line%% *}) nsis_kb+=(${line##* })
+    cmp -s "$w/src/Disk1/file01.bin" "$temp/lkbench-nsis-file01.bin" || { echo "packaged_vs_nsis: NSIS copy differs"; rc=1; }
   done
   unset LKSETUP_CALL_LOG
   lk_stop_prefix "$LK_BUILD/prefix-bench"
-  grep -q '^run.end|0x00000000' "$w/calls.log" || { echo "packaged_vs_nsis: the packaged setup did not install"; rc=1; }
-  cmp -s "$w/src/Disk1/file01.bin" "$temp/lkbench-nsis-file01.bin" || { echo "packaged_vs_nsis: NSIS copy differs"; rc=1; }
-  echo "packaged_vs_nsis: 48 MB in 20 files plus the sample package (second run of each)"
-  echo "  setup.exe /s (single file): ${t_lk} ms   size $(stat -c %s "$w/setup.exe") bytes" \
-    "(launcher alone $(stat -c %s "$LK_BUILD/win/bin/setup.exe") bytes)"
-  echo "  NSIS /S (stored):           ${t_nsis} ms   size $(stat -c %s "$w/nsis.exe") bytes"
-  awk -v a="$t_lk" -v b="$t_nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS: %.2f\n", a / b }'
+  local lk nsis; lk=$(bench_median "${lk_ms[@]}") nsis=$(bench_median "${nsis_ms[@]}")
+  echo "packaged_vs_nsis: 48 MB in 20 files plus the sample package (median of $runs pairs)"
+  echo "  setup.exe /s (single file): ${lk} ms, peak $(bench_median "${lk_kb[@]}") KB," \
+    "size $(stat -c %s "$w/setup.exe") bytes (launcher alone $(stat -c %s "$LK_BUILD/win/bin/setup.exe") bytes)"
+  echo "  NSIS /S (stored, no CRC):   ${nsis} ms, peak $(bench_median "${nsis_kb[@]}") KB, size $(stat -c %s "$w/nsis.exe") bytes"
+  awk -v a="$lk" -v b="$nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS %.2f (target <= 0.9)\n", a / b }'
   rm -rf "$w" "$temp/lkbench-nsis-file01.bin"
+  return $rc
+}
+
+# --- section: first_window ---------------------------------------------------
+# The time from starting setup.exe (no options) on the sample package folder
+# to its first visible window, against an NSIS installer with a directory page
+# to its first window; both started by lkrun, which looks for a visible
+# window of the program's processes every 2 ms from CreateProcess on and ends
+# the program when it has one. A warm-up run of each, then the best of 3.
+bench_first_window() {
+  lk_build_windows >/dev/null || return 1
+  lk_build_host >/dev/null || return 1
+  command -v makensis >/dev/null || { echo "first_window: makensis missing (apt-get install nsis)"; return 1; }
+  local w="$BENCH_WORK/first-window"
+  rm -rf "$w" && mkdir -p "$w"
+  bench_sample_package "$w/pkg" || return 1
+  cat >"$w/ui.nsi" <<'NSI'
+Unicode true
+Name "Larkspan Bench"
+OutFile "nsis-ui.exe"
+RequestExecutionLevel user
+InstallDir "$TEMP\lkbench-nsis-ui"
+Page directory
+Page instfiles
+Section
+SectionEnd
+NSI
+  (cd "$w" && makensis -V1 ui.nsi) >/dev/null || { echo "first_window: makensis failed"; return 1; }
+  [ -n "${DISPLAY:-}" ] || { lk_start_xvfb; trap 'kill $LK_XVFB_PID 2>/dev/null' RETURN; }
+  lk_start_prefix "$LK_BUILD/prefix-bench"
+  local rc=0 best_lk="" best_nsis=""
+  # The first window's time in ms, or nothing when the program showed none.
+  first_window_of() {
+    local result="$w/lkrun.txt"
+    rm -f "$result"
+    wine "$LK_BUILD/win/tools/lkrun.exe" "$(bench_win "$result")" 60000 "\"$(bench_win "$1")\"" /first-window \
+      </dev/null >/dev/null 2>&1
+    sed -n 's/^first_window_ms=//p' "$result" 2>/dev/null | tr -d '\r'
+  }
+  local better='function b(a, c) { return a == "" || c + 0 < a + 0 } BEGIN { print (b(x, y) ? y : x) }'
+  for run in warm 1 2 3; do
+    local lk nsis
+    lk=$(first_window_of "$w/pkg/setup.exe")
+    nsis=$(first_window_of "$w/nsis-ui.exe")
+    [ "$run" = warm ] && continue
+    [ -n "$lk" ] && best_lk=$(awk -v x="$best_lk" -v y="$lk" "$better")
+    [ -n "$nsis" ] && best_nsis=$(awk -v x="$best_nsis" -v y="$nsis" "$better")
+  done
+  lk_stop_prefix "$LK_BUILD/prefix-bench"
+  echo "first_window: from CreateProcess to the first visible window (best of 3 after a warm-up)"
+  echo "  setup.exe (sample package): ${best_lk:+$best_lk ms}${best_lk:-no window}"
+  echo "  NSIS (directory page):      ${best_nsis:+$best_nsis ms}${best_nsis:-no window}"
+  [ -n "$best_lk" ] && [ -n "$best_nsis" ] || { echo "first_window: a program showed no window"; rc=1; }
+  [ $rc = 0 ] && awk -v a="$best_lk" -v b="$best_nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS: %.2f\n", a / b }'
+  rm -rf "$w"
   return $rc
 }
 
@@ -282,7 +328,57 @@ bench_digests() {
   return $rc
 }
 
-sections=(http_download payload_extract setup_run packaged_vs_nsis digests)
+# --- section: size ------------------------------------------------------------
+# The size of setup.exe against its goal (under 400 KB with every part
+# built), and what takes the room: the linker map's input objects, largest
+# first, and their sum per origin.
+bench_size() {
+  lk_build_windows >/dev/null || return 1
+  local exe="$LK_BUILD/win/bin/setup.exe" map="$LK_BUILD/win/bin/setup.map"
+  local size; size=$(stat -c %s "$exe")
+  echo "size: setup.exe $size bytes ($(( size / 1024 )) KB; goal under 400 KB, $(( 409600 - size )) bytes left)"
+  /usr/bin/python3 - "$map" "${BENCH_SIZE_TOP:-20}" <<'PY'
+import collections, re, sys
+sizes, section = collections.Counter(), None
+in_map = False
+for line in open(sys.argv[1], encoding="latin-1"):
+    if line.startswith("Linker script and memory map"):
+        in_map = True
+        continue
+    if not in_map:
+        continue
+    m = re.match(r"^ (\.\S+)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S+)", line)
+    if m:
+        section, address, size, obj = m.groups()
+    else:
+        alone = re.match(r"^ (\.\S+)$", line)
+        if alone:
+            section = alone.group(1)
+            continue
+        m = re.match(r"^\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S+)", line)
+        if not (m and section):
+            continue
+        address, size, obj = m.groups()
+    if int(address, 16) == 0 or section.startswith((".idata", ".debug")):
+        continue
+    section = None
+    sizes[re.sub(r"^.*/", "", obj)] += int(size, 16)
+origin = collections.Counter()
+for obj, n in sizes.items():
+    lib = obj.split("(")[0]
+    kind = ("own code" if lib.startswith("liblk_") or lib in ("objects.a", "main.cpp.obj") else
+            "C++ library" if lib.startswith(("libstdc++", "libsupc++")) else
+            "gcc runtime" if lib.startswith("libgcc") else
+            "mingw C runtime" if lib.startswith(("libmingw", "crt", "libmsvcrt")) else "other")
+    origin[kind] += n
+print("  by origin: " + ", ".join(f"{k} {v}" for k, v in origin.most_common()))
+print(f"  largest objects (of {sum(sizes.values())} bytes placed):")
+for obj, n in sizes.most_common(int(sys.argv[2])):
+    print(f"  {n:8d}  {obj}")
+PY
+}
+
+sections=(http_download payload_extract setup_run packaged_vs_nsis digests first_window size)
 status=0
 for s in "${@:-${sections[@]}}"; do
   echo "=== $s ==="

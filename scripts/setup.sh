@@ -8,7 +8,7 @@ PACKAGES=(
   wine wine32:i386 wine64
   xvfb x11-apps x11-utils imagemagick
   cmake make ninja-build googletest
-  python3 python3-pytest
+  python3 python3-pytest python3-pytest-xdist
   clang libclang-rt-14-dev
   wixl gcab mscompress osslsigncode nsis
   zlib1g-dev libz-mingw-w64-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit tests under Wine, the pure
-# code natively under AddressSanitizer/UBSan (with a short fuzzing pass), and
-# the end-to-end tests of setup.exe in throwaway Wine prefixes.
+# code natively under AddressSanitizer/UBSan (with a short pass of every fuzz
+# target, all at once: scripts/fuzz.sh), and the end-to-end tests of
+# setup.exe in throwaway Wine prefixes.
 #   scripts/test.sh            all of it
 #   scripts/test.sh layers|unit|host|e2e   one group; extra arguments go to its runner
 set -uo pipefail
@@ -27,21 +28,19 @@ run_unit() {
 run_host() {
   lk_build_host || return 1
   (cd "$LK_BUILD/host" && ctest --output-on-failure -j "$JOBS" "$@") || return 1
-  local seconds="${LK_FUZZ_SECONDS:-20}"
-  for f in "$LK_BUILD"/host/fuzz_*; do
-    [ -x "$f" ] || continue
-    local corpus="$LK_ROOT/tests/fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')"
-    mkdir -p "$LK_BUILD/fuzz-work/$(basename "$f")"
-    echo "fuzzing $(basename "$f") for ${seconds}s"
-    "$f" -max_total_time="$seconds" -max_len=65536 -print_final_stats=0 \
-      "$LK_BUILD/fuzz-work/$(basename "$f")" $( [ -d "$corpus" ] && echo "$corpus" ) \
-      >"$LK_BUILD/$(basename "$f").log" 2>&1 || { tail -50 "$LK_BUILD/$(basename "$f").log"; return 1; }
-  done
+  "$LK_ROOT/scripts/fuzz.sh" -t "${LK_FUZZ_SECONDS:-20}"
 }
 
 run_e2e() {
   lk_build_windows || return 1
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$LK_ROOT/tests/e2e" "$@"
+  # Each test has its own prefix and, in parallel workers, its own display;
+  # most of a test's time is spent waiting for Wine, so a few more workers
+  # than cores pay off.
+  local parallel=()
+  if /usr/bin/python3 -c "import xdist" 2>/dev/null; then
+    parallel=(-n "${LK_E2E_WORKERS:-$(( JOBS < 8 ? JOBS + 1 : 8 ))}")
+  fi
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "${parallel[@]}" "$LK_ROOT/tests/e2e" "$@"
 }
 
 lk_start_xvfb

@@ -47,7 +47,11 @@ std::uint32_t transfer_rate(std::uint32_t bytes, std::uint32_t milliseconds) {
       ms = ms > 1 ? ms / 2 : 1;
     }
     std::uint32_t scaled = k * b / ms;
-    result = scaled > 0xFFFFFFFFu / 1000 ? (scaled / k) * 1000 : scaled * 1000 / k;
+    // A rate beyond 32 bits (bytes in a window of a few milliseconds) stays
+    // at the limit rather than wrapping round to a small number.
+    std::uint32_t per_ms = scaled / k;
+    if (scaled <= 0xFFFFFFFFu / 1000) result = scaled * 1000 / k;
+    else result = per_ms > 0xFFFFFFFFu / 1000 ? 0xFFFFFFFFu : per_ms * 1000;
   }
   return result;
 }

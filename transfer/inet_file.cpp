@@ -324,33 +324,9 @@ bool inet_file::read_piece(DWORD length) {
   return false;
 }
 
-bool inet_file::read_whole_piece(DWORD length) {
-  const wininet_api* api = wininet();
-  read_target& target = *target_;
-  if (length > target.capacity) {
-    target.data.reset(new char[length]);
-    target.capacity = length;
-  }
-  target.count = target.offset = 0;
-  target.data_in_flight = true;
-  ResetEvent(completion_event());
-  bool ok = api->InternetReadFile(handle(), target.data.get(), length, &target.count) ||
-            wininet_async_handle::wait_for_completion(timeout(), completion_event(), false);
-  // After a time-out the target may have been set aside with the buffer.
-  target_->data_in_flight = false;
-  if (!ok) target_->count = 0;
-  if (target_->count > length) target_->count = length;
-  return ok;
-}
-
-bool inet_file::fill_target(DWORD rate) {
+bool inet_file::fill_target() {
   std::uint64_t start = now_ticks(has_performance_counter_);
-  // A link measured fast enough to bring the whole piece within the piece's
-  // time is read a piece at a time, as few calls as WinINet's own loop
-  // makes; a time-out there asks again for at most that piece. Any other
-  // link is read as its bytes arrive, so that none of them is lost.
-  bool fast = std::uint64_t(rate) * http_rules::piece_milliseconds / 1000 >= piece_;
-  if (!(fast ? read_whole_piece(piece_) : read_piece(piece_))) return false;
+  if (!read_piece(piece_)) return false;
   account(target_->count, now_ticks(has_performance_counter_) - start);
   return true;
 }
@@ -382,9 +358,8 @@ bool inet_file::read_timed(void* buffer, DWORD length, DWORD& count) {
   DWORD called = GetTickCount();
   while (count < length) {
     if (target_->offset == target_->count) {
-      DWORD rate = window_.bytes ? transfer_rate() : 0;
-      piece_ = http_rules::read_piece_size(piece_, rate, 0xFFFFFFFFu);
-      if (!fill_target(rate)) return false;
+      piece_ = http_rules::read_piece_size(piece_, window_.bytes ? transfer_rate() : 0, 0xFFFFFFFFu);
+      if (!fill_target()) return false;
       if (target_->count == 0) {
         // A body that ends before its announced length, or an answer of
         // unknown length that ends before its first byte (the connection

@@ -117,8 +117,7 @@ class inet_file : public wininet_async_handle {
   bool issue_request(const stringx& url, bool resend);
   bool discard_skipped_prefix();
   bool read_piece(DWORD length);
-  bool read_whole_piece(DWORD length);
-  bool fill_target(DWORD rate);
+  bool fill_target();
   void drop_read_ahead();
   void account(DWORD bytes, std::uint64_t elapsed_ticks);
 

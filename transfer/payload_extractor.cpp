@@ -134,7 +134,12 @@ class extractor {
         delete_file(target.c_str());
         return malformed_table;
       }
-      if (out.write(buffer_.data(), piece) != int(piece)) return cannot_write_target;
+      if (out.write(buffer_.data(), piece) != int(piece)) {
+        // A full disk must not leave a partial file that no list names.
+        out.close();
+        delete_file(target.c_str());
+        return cannot_write_target;
+      }
       left -= piece;
     }
     return ok;

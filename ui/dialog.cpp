@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ui/common_controls.h"
 #include "ui/dialog_template.h"
 #include "ui/string_table.h"
 
@@ -52,6 +53,7 @@ HWND create_dialog(const CSetupSettings& settings, unsigned template_id, HWND pa
   SetLastError(0);
   std::vector<std::uint8_t> copy = load_template(settings, template_id, flags);
   if (copy.empty()) return nullptr;
+  lk::ensure_common_controls();
   return CreateDialogIndirectParamW(module_of(settings), as_template(copy), parent, procedure, parameter);
 }
 
@@ -61,6 +63,7 @@ INT_PTR run_dialog(const CSetupSettings& settings, unsigned template_id, HWND pa
   SetLastError(0);
   std::vector<std::uint8_t> copy = load_template(settings, template_id, flags);
   if (copy.empty()) return -1;
+  lk::ensure_common_controls();
   return DialogBoxIndirectParamW(module_of(settings), as_template(copy), parent, procedure, parameter);
 }
 

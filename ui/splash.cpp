@@ -8,7 +8,6 @@
 
 #include "foundation/scoped_handles.h"
 #include "resources/picture_ids.h"
-#include "ui/cancel_request.h"
 #include "ui/display_image.h"
 #include "ui/gif_bitmap.h"
 #include "ui/splash_palette.h"
@@ -43,10 +42,14 @@ HBITMAP gif_bitmap(const stringx& path) {
   return bitmap;
 }
 
-// On a display of 8 bits per pixel or less: a halftone palette for a
-// bitmap of more colours, else the bitmap's table between the static colours.
-HPALETTE make_palette(HDC screen, HBITMAP bitmap) {
-  if (GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) > 8) return nullptr;
+}  // namespace
+
+// The bitmap's table goes between the static colours, which the rest of the
+// desktop keeps using.
+HPALETTE make_splash_palette(HBITMAP bitmap, int display_bits) {
+  if (display_bits > 8) return nullptr;
+  lk::scoped_window_dc screen_dc(nullptr);
+  HDC screen = screen_dc.get();
   DIBSECTION dib = {};
   if (!GetObjectW(bitmap, sizeof dib, &dib)) return nullptr;
   if (dib.dsBmih.biBitCount > 8) return CreateHalftonePalette(screen);
@@ -70,6 +73,8 @@ HPALETTE make_palette(HDC screen, HBITMAP bitmap) {
     palette->palPalEntry[i] = {entries[i].red, entries[i].green, entries[i].blue, BYTE(i >= 10 && i < 246 ? PC_NOCOLLAPSE : 0)};
   return CreatePalette(palette);
 }
+
+namespace {
 
 void paint(HDC dc) {
   splash_state& s = splash();
@@ -119,10 +124,7 @@ bool show_splash(const stringx& path) {
     return false;
   }
   s.size = {b.bmWidth, b.bmHeight};
-  {
-    lk::scoped_window_dc screen(nullptr);
-    s.palette.reset(make_palette(screen.get(), s.bitmap.get()));
-  }
+  s.palette.reset(make_splash_palette(s.bitmap.get(), display_bits(nullptr)));
   s.window = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SPLASH), nullptr, splash_procedure, 0);
   if (!s.window) {
     hide_splash(true);
@@ -148,26 +150,6 @@ void hide_splash(bool destroy) {
 
 bool splash_shown() { return splash().shown; }
 HWND splash_window() { return splash().window; }
-
-bool wait_splash_time(bool quiet, int splash_seconds, DWORD start_tick) {
-  if (quiet) return cancel_requested();
-  const DWORD wait = DWORD(splash_seconds > 0 ? splash_seconds : 0) * 1000;
-  while (!cancel_requested() && GetTickCount() - start_tick < wait) {
-    Sleep(1000);
-    MSG msg;
-    while (!cancel_requested() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {  // the caller's own loop ends on it
-        PostQuitMessage(int(msg.wParam));
-        return cancel_requested();
-      }
-      HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-      if (top && IsDialogMessageW(top, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return cancel_requested();
-}
 
 void place_beside_splash(HWND dialog) {
   if (!splash_shown() || !dialog) return;

@@ -17,10 +17,10 @@ void hide_splash(bool destroy);
 bool splash_shown();
 // The splash window, or null.
 HWND splash_window();
-// Unless `quiet`: sleeps a second at a time, dispatching the waiting window
-// messages after each, until `splash_seconds` have passed since
-// `start_tick` or the cancel-requested flag is raised. Returns that flag.
-bool wait_splash_time(bool quiet, int splash_seconds, DWORD start_tick);
+// The palette of `bitmap` (a DIB section) for a display of `display_bits`
+// bits per pixel: none above 8 bits; a halftone palette for a bitmap of
+// more than 8 bits; else 256 entries holding the bitmap's colours.
+HPALETTE make_splash_palette(HBITMAP bitmap, int display_bits);
 // Moves `dialog` to the bottom-right corner of the desktop, half its own
 // height away from the right and the bottom edges, while a splash shows.
 void place_beside_splash(HWND dialog);

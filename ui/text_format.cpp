@@ -91,15 +91,45 @@ bool parse_conversion(const wchar_t* s, conversion& c) {
   return false;
 }
 
+bool is_text_type(wchar_t type) { return type == L's' || type == L'S' || type == L'Z'; }
+
 void put_converted(stringx& out, const conversion& c, const wchar_t* arg) {
   std::size_t len = arg ? lk::wlen(arg) : 0;
-  const bool text = c.type == L's' || c.type == L'S' || c.type == L'Z';
+  const bool text = is_text_type(c.type);
   if (text && c.precision >= 0 && std::size_t(c.precision) < len) len = std::size_t(c.precision);
   std::size_t pad = std::size_t(c.width) > len ? std::size_t(c.width) - len : 0;
   wchar_t fill = (c.zero && !c.left && !text) ? L'0' : L' ';
   if (!c.left) out.append(pad, fill);
   if (arg) out.append(arg, len);
   if (c.left) out.append(pad, L' ');
+}
+
+// The printf walk shared by the text formatters: `pick` names the text of
+// each conversion in order (null: nothing).
+template <class Pick>
+stringx printf_walk(const wchar_t* templ, Pick pick) {
+  zString::error_scope keep;
+  stringx out;
+  if (!templ) return out;
+  for (std::size_t i = 0; templ[i]; ++i) {
+    if (templ[i] != L'%') {
+      out.push_back(templ[i]);
+      continue;
+    }
+    if (templ[i + 1] == L'%') {
+      out.push_back(L'%');
+      ++i;
+      continue;
+    }
+    conversion c;
+    if (!parse_conversion(templ + i + 1, c)) {
+      out.push_back(L'%');
+      continue;
+    }
+    put_converted(out, c, pick(c.type));
+    i += c.length;
+  }
+  return out;
 }
 
 }  // namespace
@@ -116,29 +146,14 @@ stringx format_positional(const wchar_t* templ, const wchar_t* const* args, int 
 }
 
 stringx format_with_texts(const wchar_t* templ, const wchar_t* const* args, int count) {
-  zString::error_scope keep;
-  stringx out;
-  if (!templ) return out;
   if (!args) count = 0;
   int next = 0;
-  for (std::size_t i = 0; templ[i]; ++i) {
-    if (templ[i] != L'%') {
-      out.push_back(templ[i]);
-      continue;
-    }
-    if (templ[i + 1] == L'%') {
-      out.push_back(L'%');
-      ++i;
-      continue;
-    }
-    conversion c;
-    if (!parse_conversion(templ + i + 1, c)) {
-      out.push_back(L'%');
-      continue;
-    }
-    put_converted(out, c, next < count ? args[next] : nullptr);
-    ++next;
-    i += c.length;
-  }
-  return out;
+  return printf_walk(templ, [&](wchar_t) -> const wchar_t* {
+    const int index = next++;
+    return index < count ? args[index] : nullptr;
+  });
+}
+
+stringx format_number_and_text(const wchar_t* templ, const wchar_t* number, const wchar_t* text) {
+  return printf_walk(templ, [&](wchar_t type) { return is_text_type(type) ? text : number; });
 }

@@ -16,3 +16,9 @@ stringx format_positional(const wchar_t* templ, const wchar_t* const* args, int 
 // inserts nothing; %n, '*' widths and unknown specifiers are copied as they
 // stand. Widths are capped, so a hostile template cannot ask for gigabytes.
 stringx format_with_texts(const wchar_t* templ, const wchar_t* const* args, int count);
+
+// The printf form for a text with one number and one name (already written
+// as text): every text conversion (%s, %S, %Z) takes `text`, every other
+// conversion `number`. So a translation may put the two in either order and
+// neither is ever read as the other.
+stringx format_number_and_text(const wchar_t* templ, const wchar_t* number, const wchar_t* text);

@@ -4,3 +4,4 @@ list(APPEND LK_HOST_SOURCES
 list(APPEND LK_HOST_TESTS
   tests/unit/transfer/http_rules_test.cpp
 )
+list(APPEND LK_FUZZERS http_rules=tests/fuzz/http_rules_fuzz.cpp)

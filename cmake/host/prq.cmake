@@ -8,7 +8,10 @@ list(APPEND LK_HOST_TESTS
   tests/unit/prerequisites/condition_rules_test.cpp
   tests/unit/prerequisites/os_condition_test.cpp
 )
-list(APPEND LK_FUZZERS sax=tests/fuzz/sax_fuzz.cpp)
+list(APPEND LK_FUZZERS
+  sax=tests/fuzz/sax_fuzz.cpp
+  prq=tests/fuzz/prq_fuzz.cpp
+)
 list(APPEND LK_HOST_SOURCES
   prerequisites/msi_command_line.cpp
   prerequisites/msi_progress_model.cpp

@@ -8,4 +8,5 @@ list(APPEND LK_HOST_SOURCES
 list(APPEND LK_HOST_TESTS
   tests/unit/foundation/stringx_test.cpp
   tests/unit/foundation/string_path_test.cpp
+  tests/unit/foundation/url_user_info_test.cpp
 )

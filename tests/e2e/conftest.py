@@ -16,14 +16,18 @@ _SESSION_START = time.time()
 
 
 def pytest_sessionfinish(session, exitstatus):
-    """Every run ends by writing build/e2e-output/gallery.html."""
-    gallery.write_gallery(winenv.BUILD / "e2e-output", _SESSION_START)
+    """Every run ends by writing build/e2e-output/gallery.html (once, by the
+    controlling process when the tests run in parallel workers)."""
+    if not hasattr(session.config, "workerinput"):
+        gallery.write_gallery(winenv.BUILD / "e2e-output", _SESSION_START)
 
 
 @pytest.fixture(scope="session", autouse=True)
 def display():
-    """A private X display unless the caller gave one."""
-    if os.environ.get("DISPLAY"):
+    """A private X display unless the caller gave one. Parallel workers each
+    get their own, so that one test's keys and screenshots never meet another's
+    windows."""
+    if os.environ.get("DISPLAY") and not os.environ.get("PYTEST_XDIST_WORKER"):
         yield os.environ["DISPLAY"]
         return
     read_fd, write_fd = os.pipe()
@@ -50,6 +54,7 @@ def _prefix(tmp_path, kind):
     yield prefix
     prefix.stop()
     shutil.rmtree(prefix.path, ignore_errors=True)
+    winenv.check_shared_files(prefix.template)
 
 
 @pytest.fixture
@@ -82,12 +87,7 @@ def package(tmp_path) -> Path:
 @pytest.fixture(scope="session")
 def lkpack():
     """The native package tool, built (or brought up to date) in the host build."""
-    script = ('source "$0/scripts/env.sh" && mkdir -p "$LK_BUILD" && '
-              '{ [ -f "$LK_BUILD/host/CMakeCache.txt" ] || '
-              'CC=clang CXX=clang++ cmake -S "$LK_ROOT" -B "$LK_BUILD/host" -DLK_HOST_BUILD=ON >/dev/null; } && '
-              'cmake --build "$LK_BUILD/host" --target lkpack >/dev/null')
-    subprocess.run(["bash", "-c", script, str(winenv.ROOT)], check=True)
-    return winenv.BUILD / "host" / "tools" / "lkpack"
+    return packages.build_lkpack()
 
 
 @pytest.fixture

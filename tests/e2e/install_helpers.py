@@ -122,3 +122,85 @@ def add_startup_values(package: Path, **values):
     text = ini.read_text()
     assert text.strip().splitlines()[-1] and text.count("[") == 1, "setup.ini holds more than [Startup]"
     ini.write_text(text.rstrip("\r\n") + "\r\n" + "".join(f"{k}={v}\r\n" for k, v in values.items()))
+
+
+@contextlib.contextmanager
+def faulty_file_server(files: Path, faults: dict):
+    """A loopback server of the files of a folder (any path ending in the
+    file's name) whose answers for some names are faults: ("status", code)
+    answers that status with an empty body, ("longer", n) announces n bytes
+    more than it sends and closes the connection. Yields the base URL."""
+    import http.server
+    import threading
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def log_message(self, fmt, *args):
+            pass
+
+        def do_GET(self):
+            name = self.path.rsplit("/", 1)[-1]
+            kind, value = faults.get(name, (None, 0))
+            path = files / name
+            if kind == "status" or not path.is_file():
+                self.send_response(value if kind == "status" else 404)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            body = path.read_bytes()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body) + (value if kind == "longer" else 0)))
+            if kind == "longer":
+                self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            if kind == "longer":
+                self.close_connection = True
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/pkg"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+@contextlib.contextmanager
+def small_volume(folder: Path, kilobytes: int):
+    """A tmpfs of that size mounted over folder (its contents hidden while it
+    is mounted), so that a run meets a full disk for real; skips the test
+    where mounting is not allowed."""
+    import pytest
+    folder.mkdir(parents=True, exist_ok=True)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={kilobytes}k", "tmpfs", str(folder)],
+                             capture_output=True)
+    if mounted.returncode != 0:
+        pytest.skip(f"cannot mount a small tmpfs here: {mounted.stderr.decode().strip()}")
+    try:
+        yield folder
+    finally:
+        subprocess.run(["umount", "-l", str(folder)], capture_output=True)
+
+
+def fill_volume(folder: Path, leave_bytes: int = 0) -> Path:
+    """Fills the volume of folder up to leave_bytes with one file."""
+    filler = folder / "filler.bin"
+    free = os.statvfs(folder).f_bavail * os.statvfs(folder).f_frsize
+    with open(filler, "wb") as f:
+        try:
+            f.write(b"\0" * max(free - leave_bytes, 0))
+        except OSError:
+            pass
+    return filler
+
+
+def wait_for(condition, seconds=20):
+    """Polls condition every 0.1 s; its last answer after that many seconds."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()

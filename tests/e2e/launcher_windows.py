@@ -61,6 +61,17 @@ class BackgroundRun:
         return res
 
 
+def through_engine_pages(gui, window: str = TITLE):
+    """Completes the reference engine's own pages with keys, in whatever
+    language they speak: Enter on the ready page (Install), then Enter on
+    the finished page (Finish)."""
+    for page_control in (711, 731):  # the product's name; the finished page's hint
+        gui.wait_until(lambda: any(c.id == page_control and c.visible for c in gui.controls(window)),
+                       timeout=60, what=f"engine page with control {page_control}")
+        gui.wait_until(lambda: gui.focus(window).id == 1, what="the engine page's forward button has the focus")
+        gui.keys(window, "enter")
+
+
 def engine_command_line(call_log: Path) -> str:
     """The command line the engine was given (its commands.9 call)."""
     entry = next((e for e in packages.read_call_log(call_log) if e[0] == "commands.9"), None)

@@ -6,6 +6,9 @@ import hashlib
 import subprocess
 from pathlib import Path
 
+import pytest
+
+import install_helpers as ih
 import winenv
 
 MSI_SOURCES = winenv.ROOT / "tests" / "fixtures" / "msi"
@@ -101,3 +104,33 @@ def reg_value(prefix, key: str, name: str):
         if rest and rest[0].startswith("REG_"):
             return rest[1].strip() if len(rest) > 1 else ""
     return None
+
+
+def child_prq(name, extra="", behavior="", files=None):
+    """A prerequisite that runs lkchild.exe (on the media unless `files`
+    say otherwise), needed until it has run once. The child is a console
+    program: forcesilent keeps its console hidden."""
+    execute = (f'<execute file="lkchild.exe" cmdline="{child_marks(name)} {extra}" '
+               f'cmdlinesilent="{child_marks(name)} {extra}" forcesilent="1"/>')
+    return prq(name, missing_value_condition(MARKS, name), files or [("lkchild.exe", "")], execute, behavior)
+
+
+def runtime_prq(cmdline="/qb ALLUSERS=1"):
+    """runtime.msi on the media, installed in-process with its progress shown."""
+    execute = f'<execute file="runtime.msi" cmdline="{cmdline}" cmdlinesilent="/qn ALLUSERS=1"/>'
+    return prq("Runtime", missing_value_condition(RUNTIME_KEY, "Installed"), [("runtime.msi", "")], execute,
+               'MsiProgress="1"')
+
+
+def mark(prefix, name):
+    """What a child prerequisite recorded (None when it did not run)."""
+    return ih.reg_query32(prefix, "HKLM\\" + MARKS, name)
+
+
+@pytest.fixture
+def logs(prefix, tmp_path):
+    """The verbose log switched on into a folder of the test."""
+    folder = tmp_path / "verbose"
+    folder.mkdir()
+    verbose_log_on(prefix, folder)
+    return folder

@@ -100,7 +100,7 @@ def test_gui_driver_completes_a_dialog_with_keys_alone(gui, test_dialog, output_
     gui.keys("lkdialog test", "shift+tab", "down")
     assert gui.focus("lkdialog test").id == 106
     assert [r.selected for r in gui.rows("lkdialog test", "#106")] == [True, False]
-    winenv.screenshot(output_dir, "lkdialog-filled", "the test dialog filled in by keys alone")
+    gui.screenshot(output_dir, "lkdialog-filled", "the test dialog filled in by keys alone")
     # Enter presses the default button, which ends the dialog.
     gui.keys("lkdialog test", "enter")
     assert proc.wait(20) == 1
@@ -122,7 +122,7 @@ def test_gui_driver_reads_geometry_font_and_mirroring(gui, test_dialog, output_d
                                                                   cancel.rect[3] - cancel.rect[1])
     assert (window.font, window.points) == ("Tahoma", 8) and window.weight < 700
     assert (controls[101].font, controls[101].points) == ("Tahoma", 8)
-    winenv.screenshot(output_dir, "lkdialog-mirrored", "the test dialog with a right-to-left layout")
+    gui.screenshot(output_dir, "lkdialog-mirrored", "the test dialog with a right-to-left layout")
     # Escape cancels, and waiting for the window to go sees it go.
     gui.keys("lkdialog test", "escape")
     gui.wait_gone("lkdialog test", 10)

@@ -147,6 +147,22 @@ def test_each_delivery_installs_and_returns_the_engine_result(prefix, engine_pac
         assert open_header[8] == "", "no extract folder without the internet"
 
 
+def test_web_install_ends_without_retrying_its_own_running_file(prefix, engine_package, tmp_path):
+    # The copy lists its own file (the launcher in the temporary folder) for
+    # deletion; it cannot go while the copy runs from it, and 101 attempts
+    # 100 ms apart ended every web install ten seconds late. Wine's relay log
+    # of the deletion calls shows each attempt.
+    prefix.reg_add(r"HKCU\Software\Wine\Debug", "RelayInclude", "REG_SZ",
+                   "kernel32.DeleteFileW;kernelbase.DeleteFileW")
+    prefix.env["WINEDEBUG"] = "+relay"
+    res, _ = deliver_web(prefix, engine_package(), tmp_path)
+    assert res.exit_code == 0, res
+    own = [line for line in res.output.splitlines()
+           if ":Call " in line and "DeleteFileW(" in line and '\\setup.exe"' in line]
+    assert len(own) == 1, "only the first launcher deletes the copy, once it has ended:\n" + "\n".join(own)
+    assert prefix.pending_file_renames() == [], "nothing is left for a restart"
+
+
 def hex_code(value):
     return f"0x{value & 0xFFFFFFFF:08X}"
 
@@ -295,3 +311,53 @@ def test_reboot_option_runs_pending_operations_then_the_engine_without_windows(p
     assert "control.3" not in names, "a resumed run has no second preparation"
     assert "window.22" not in names and "window_service.7" not in names, "no window is handed over"
     assert installed_file(prefix, "C:\\Larkspan\\Resumed").exists()
+
+
+# --- credentials of a web source ----------------------------------------------
+
+SECRET = "S3cretPw0rd"
+
+
+def every_output(prefix, lkpack_trace, trace, verbose_folder, call_log, extra=()):
+    """Name and text of every file a run leaves that a person may read later:
+    the decoded trace, setup.log, the verbose log, the engine's call log and
+    the prefix's registry (written out when its session ends)."""
+    prefix.stop()
+    texts = {"trace": lkpack_trace.decode(trace)}
+    for path in [call_log, *verbose_folder.glob("*"), *extra]:
+        if path.is_file():
+            texts[str(path)] = path.read_bytes().decode("utf-16" if path.read_bytes()[:2] == b"\xff\xfe" else "latin-1")
+    for hive in ("system.reg", "user.reg", "userdef.reg"):
+        texts[hive] = (prefix.path / hive).read_bytes().decode("latin-1")
+    return texts
+
+
+def test_a_web_sources_password_is_in_no_output(prefix, engine_package, call_log, tmp_path, lkpack_trace):
+    pkg = engine_package(install_folder="C:\\Larkspan\\Web")
+    stub = tmp_path / "stub"
+    stub.mkdir()
+    shutil.copy(pkg / "setup.exe", stub / "setup.exe")
+    trace = lkpack_trace.switch_on(prefix, tmp_path / "trace.bin")
+    verbose = tmp_path / "verbose"
+    verbose.mkdir()
+    settings = r"HKCU\SOFTWARE\Larkspan\23.0\Professional"
+    prefix.reg_add(settings, "DoVerboseLogging", "REG_DWORD", "1")
+    prefix.reg_add(settings, "VerboseLogPath", "REG_SZ", winenv.to_windows(verbose))
+    with ih.http_server(pkg, tmp_path / "server") as port:
+        source = f"http://ann:{SECRET}@127.0.0.1:{port}/pkg/web"
+        res = prefix.run(stub / "setup.exe", f"/s -installfromweb:{source}", silent=True)
+        assert res.exit_code == 0, res
+        # A second run that fails on a first-disk file leaves its setup.log.
+        (pkg / "data1.cab").rename(pkg / "data1.cab.away")
+        failed = prefix.run(stub / "setup.exe", f"/s -installfromweb:{source}", silent=True)
+        assert failed.exit_code == -5001, failed
+    location = ih.reg_query32(prefix, ih.uninstall_key(True), "UninstallString")
+    assert location and location.startswith(f'"http://127.0.0.1:{port}/pkg/web'), location
+
+    outputs = every_output(prefix, lkpack_trace, trace, verbose, call_log, [prefix.user_temp() / "setup.log"])
+    assert (prefix.user_temp() / "setup.log").exists()
+    assert "http://ann:********@127.0.0.1" in outputs["trace"], "the trace shows the user and a masked password"
+    assert "|OpenCABBegin|" in outputs["trace"] and "CopyDisk1FileToTempEnd|Result=Failure" in outputs["trace"]
+    assert f"http://ann:" in outputs[str(call_log)], "the call log names the source"
+    leaks = [name for name, text in outputs.items() if SECRET in text]
+    assert leaks == [], f"the password is written in clear in {leaks}"

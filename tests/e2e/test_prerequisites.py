@@ -11,6 +11,7 @@ import pytest
 import install_helpers as ih
 import prereq_packages as pp
 import winenv
+from prereq_packages import child_prq, logs, mark, runtime_prq  # noqa: F401 (logs is a fixture)
 
 SAMPLE_FILE = winenv.ROOT / "samples" / "basic" / "files" / "readme.txt"
 SAMPLE_FOLDER = "C:\\Program Files (x86)\\Larkspan\\Sample\\"
@@ -20,30 +21,6 @@ def engine_installed(prefix) -> bool:
     return (prefix.to_linux(SAMPLE_FOLDER) / "readme.txt").exists()
 
 
-def mark(prefix, name):
-    return ih.reg_query32(prefix, "HKLM\\" + pp.MARKS, name)
-
-
-def child_prq(name, files, behavior="", extra=""):
-    """A prerequisite that runs lkchild.exe, needed until it has run once. The
-    child is a console program: forcesilent keeps its console hidden."""
-    execute = (f'<execute file="lkchild.exe" cmdline="{pp.child_marks(name)} {extra}" '
-               f'cmdlinesilent="{pp.child_marks(name)} {extra}" forcesilent="1"/>')
-    return pp.prq(name, pp.missing_value_condition(pp.MARKS, name), files, execute, behavior)
-
-
-def runtime_prq():
-    execute = '<execute file="runtime.msi" cmdline="/qb ALLUSERS=1" cmdlinesilent="/qn ALLUSERS=1"/>'
-    return pp.prq("Runtime", pp.missing_value_condition(pp.RUNTIME_KEY, "Installed"), [("runtime.msi", "")], execute,
-                  'MsiProgress="1"')
-
-
-@pytest.fixture
-def logs(prefix, tmp_path):
-    folder = tmp_path / "verbose"
-    folder.mkdir()
-    pp.verbose_log_on(prefix, folder)
-    return folder
 
 
 def test_silent_run_installs_missing_prerequisites_in_order_then_the_engine(prefix, engine_package, http_server,
@@ -53,9 +30,9 @@ def test_silent_run_installs_missing_prerequisites_in_order_then_the_engine(pref
     pkg = engine_package()
     prefix.reg_add("HKLM\\" + pp.MARKS, "Present", "REG_SZ", "1")  # already on the machine
     pp.add_prerequisites(pkg, [
-        ("Present.prq", child_prq("Present", [("lkchild.exe", f"{base}/file/lkchild.exe")])),
+        ("Present.prq", child_prq("Present", files=[("lkchild.exe", f"{base}/file/lkchild.exe")])),
         ("Runtime.prq", runtime_prq()),
-        ("Tool.prq", child_prq("Tool", [("lkchild.exe", f"{base}/file/lkchild.exe",
+        ("Tool.prq", child_prq("Tool", files=[("lkchild.exe", f"{base}/file/lkchild.exe",
                                          pp.md5(winenv.LKCHILD).upper())])),
     ], media={"Runtime": [pp.build_msi("runtime", tmp_path / "msi")]})
 
@@ -80,7 +57,7 @@ def test_wrong_checksum_stops_the_silent_run_before_anything_runs(prefix, engine
     shutil.copy(winenv.LKCHILD, served / "lkchild.exe")
     pkg = engine_package()
     pp.add_prerequisites(pkg, [
-        ("Tool.prq", child_prq("Tool", [("lkchild.exe", f"{base}/file/lkchild.exe", "0" * 32)])),
+        ("Tool.prq", child_prq("Tool", files=[("lkchild.exe", f"{base}/file/lkchild.exe", "0" * 32)])),
     ])
 
     res = prefix.run(pkg / "setup.exe", "/s", silent=True)
@@ -102,7 +79,7 @@ def test_download_cut_twice_still_ends_with_a_verified_file(prefix, engine_packa
     data = b"".join(j.to_bytes(4, "little") for j in range(size // 4))
     pkg = engine_package()
     pp.add_prerequisites(pkg, [
-        ("Tool.prq", child_prq("Tool", [
+        ("Tool.prq", child_prq("Tool", files=[
             ("lkchild.exe", f"{base}/file/lkchild.exe"),
             ("payload.bin", f"{base}/data/{size}?id=cut&amp;cut=70000,200000",
              hashlib.sha256(data).hexdigest()),
@@ -122,7 +99,7 @@ def test_restart_due_ends_with_3010_and_the_logon_resumes(prefix, engine_package
     reboot_name = "LarkspanE2EReboot"
     run_once_hklm = r"HKLM\Software\Microsoft\Windows\CurrentVersion\RunOnce"
     pp.add_prerequisites(pkg, [
-        ("Reboot.prq", child_prq("Reboot", [("lkchild.exe", "")],
+        ("Reboot.prq", child_prq("Reboot", files=[("lkchild.exe", "")],
                                  extra=f"/regwrite:{run_once_hklm}|{reboot_name}|cmd /c exit")),
         ("Runtime.prq", runtime_prq()),
     ], media={"Reboot": [winenv.LKCHILD], "Runtime": [pp.build_msi("runtime", tmp_path / "msi")]})

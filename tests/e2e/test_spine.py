@@ -6,12 +6,12 @@ it is being loaded, so these tests do not depend on what follows the load."""
 import re
 import subprocess
 import threading
-import time
 import urllib.request
 
 import pytest
 
 import winenv
+from install_helpers import wait_for
 
 ENGINE = winenv.WIN / "tools" / "engine" / "LKSetup.dll"
 PLANTED = winenv.WIN / "tools" / "planted" / "version.dll"
@@ -84,15 +84,6 @@ def make_packaged(lkpack, payload_dir, out):
     subprocess.run([str(lkpack), "payload", str(winenv.SETUP_EXE), str(out), "--folder", str(payload_dir)],
                    check=True, capture_output=True)
     return out
-
-
-def wait_for(condition, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 @pytest.fixture
@@ -234,6 +225,27 @@ def test_extract_all_extracts_everything_keeps_it_and_reads_no_setup_ini(prefix,
     assert temp_entries(prefix) == [], "no temporary folder of its own"
 
 
+@pytest.mark.parametrize("exists", [False, True])
+def test_extract_all_without_a_payload_runs_with_that_folder_as_its_temporary_folder(prefix, standin_package,
+                                                                                      tmp_path, exists):
+    target = tmp_path / "chosen"
+    if exists:
+        target.mkdir()
+        (target / "mine.txt").write_text("kept")
+    report = tmp_path / "report.txt"
+    res = prefix.run(standin_package / "setup.exe",
+                     f'/s -extract_all:"{win(target)}" /lkengine_report:{win(report)} /lkengine_exit:6', silent=True)
+    assert res.exit_code == 6, "the run went on to the engine"
+    assert res.processes == 2, "relaunched like any folder package"
+    assert read_report(report)["module"].lower() == (win(target) + "\\LKSetup.dll").lower()
+    assert temp_entries(prefix) == [], "no GUID folder of its own"
+    # What the run put there is gone; what was there before stays.
+    left = sorted(p.name for p in target.iterdir()) if target.exists() else []
+    assert left == (["mine.txt"] if exists else []), left
+    if exists:
+        assert (target / "mine.txt").read_text() == "kept"
+
+
 def test_signed_launcher_without_payload_is_not_packaged(prefix, package, tmp_path):
     """The certificate table follows the image, yet it is no payload."""
     key, cert = tmp_path / "key.pem", tmp_path / "cert.pem"
@@ -347,38 +359,96 @@ def _prefer_native(prefix, exe, library):
     prefix.reg_add(rf"HKCU\Software\Wine\AppDefaults\{exe}\DllOverrides", library, "REG_SZ", "native,builtin")
 
 
-def test_libraries_loaded_late_are_not_taken_from_beside_the_launcher(prefix, package):
-    # Without setup.ini the first launcher fails, and its error text asks
-    # msi for the product name; the plants carry those libraries' names.
-    for library in ("msi", "wininet", "lz32", "psapi"):
+# What the launcher's two processes load under Wine (WINEDEBUG=+loaddll) in
+# a silent install from a package folder and in the failure path without
+# setup.ini (whose error text asks msi for the product name), besides the
+# libraries it binds late or delays for its windows. The launcher loads all
+# of these itself, from the system folder only (or the manifest's assembly of
+# the common controls), and msi, shell32 and the rest find their own imports
+# there too: a copy planted beside setup.exe, which is also the current
+# folder, never runs.
+LOADED_BY_THE_LAUNCHER = [
+    "cabinet", "comctl32", "comdlg32", "gdiplus", "lz32", "msi", "msimg32", "oleaut32", "psapi", "shcore",
+    "shell32", "shlwapi", "uxtheme", "wininet",
+    # what msi loads in turn
+    "bcrypt", "crypt32", "dbghelp", "imagehlp", "mpr", "mspatcha", "odbccp32", "sxs", "urlmon", "wintrust", "ws2_32",
+]  # VERSION, which the launcher binds late too, Wine's user32 imports: see WINE_ALONE
+
+# Wine's loader binds setup.exe's own imports (kernel32, msvcrt, advapi32,
+# ole32, rpcrt4, user32) and theirs before any of the launcher's code runs,
+# and Wine has no known DLLs, so with a native-first order it takes these
+# from beside the launcher. Windows takes each from the system folder by
+# itself. (ntdll, kernel32, kernelbase and msvcrt are not planted: a plant,
+# itself built on them, stops the process before anything is loaded.)
+WINE_ALONE = {
+    "advapi32": "a known DLL of Windows",
+    "combase": "a known DLL of Windows",
+    "gdi32": "a known DLL of Windows",
+    "imm32": "a known DLL of Windows",
+    "ole32": "a known DLL of Windows",
+    "rpcrt4": "a known DLL of Windows",
+    "sechost": "a known DLL of Windows",
+    "user32": "a known DLL of Windows",
+    "ucrtbase": "an import of known DLLs, which Windows 10 maps with them",
+    "win32u": "an import of known DLLs, which Windows 10 maps with them",
+    "version": "Wine's user32 imports it; Windows' does not (the launcher binds VERSION late)",
+    "zlib1": "Wine's own; Windows has no such library",
+}
+
+
+def _plant(prefix, package, libraries):
+    for library in libraries:
         (package / f"{library}.dll").write_bytes(PLANTED.read_bytes())
         _prefer_native(prefix, "setup.exe", library)
-    marker = package / "planted_version_loaded.txt"
-    _prefer_native(prefix, "lkloadprobe.exe", "msi")
+
+
+def _ran(package) -> list:
+    return sorted(p.name for p in package.glob("planted_*_loaded.txt"))
+
+
+@pytest.mark.parametrize("run", ["install", "failure"])
+def test_libraries_the_launcher_loads_are_never_taken_from_beside_it(prefix, package, engine_package, run):
+    if run == "install":
+        package = engine_package()
+    else:
+        (package / "setup.ini").unlink()
+    # Control: the default search takes a plant of these names.
     probe = package / "lkloadprobe.exe"
     probe.write_bytes(LKLOADPROBE.read_bytes())
-    assert prefix.run(probe, f'"/out:{win(package / "probe.txt")}" /default:msi.dll', silent=True).exit_code == 0
-    assert marker.exists(), "control: the default search takes the plant"
-    marker.unlink()
+    _plant(prefix, package, ["shlwapi"])
+    _prefer_native(prefix, "lkloadprobe.exe", "shlwapi")
+    assert prefix.run(probe, f'"/out:{win(package / "probe.txt")}" /default:shlwapi.dll', silent=True).exit_code == 0
+    assert _ran(package) == ["planted_shlwapi_loaded.txt"], "control: the default search takes the plant"
+    (package / "planted_shlwapi_loaded.txt").unlink()
     probe.unlink()
 
-    (package / "setup.ini").unlink()
-    res = prefix.run(package / "setup.exe", "/s", silent=True)
-    assert res.exit_code == -5001, res
-    assert failed_at(package / "setup.log") == 150
-    assert not marker.exists(), "a planted library ran"
+    _plant(prefix, package, LOADED_BY_THE_LAUNCHER)
+    res = prefix.run(package / "setup.exe", "/s", silent=True, cwd=package)
+    if run == "install":
+        assert res.exit_code == 0, res
+    else:
+        assert res.exit_code == -5001, res
+        assert failed_at(package / "setup.log") == 150
+    assert _ran(package) == [], "planted libraries ran"
 
 
-@pytest.mark.xfail(strict=True, reason="a system library that setup.exe imports at start (COMCTL32 under Wine) "
-                   "imports VERSION.dll, and the loader takes it from the launcher's folder before any of the "
-                   "launcher's code runs")
-def test_version_dll_planted_beside_the_launcher_is_not_loaded(prefix, package):
-    (package / "version.dll").write_bytes(PLANTED.read_bytes())
-    _prefer_native(prefix, "setup.exe", "version")
+@pytest.mark.parametrize("library", sorted(WINE_ALONE))
+def test_libraries_wine_alone_takes_from_beside_the_launcher(prefix, package, request, library):
+    request.applymarker(pytest.mark.xfail(strict=True, reason=f"Wine loads a planted {library}.dll for "
+                                          f"setup.exe's imports; on Windows it is {WINE_ALONE[library]}"))
+    _plant(prefix, package, [library])
     (package / "setup.ini").unlink()
-    res = prefix.run(package / "setup.exe", "/s", silent=True)
-    assert not (package / "planted_version_loaded.txt").exists(), "the planted library ran"
-    assert res.exit_code == -5001, res
+    # A plant without the library's functions may leave the launcher hanging
+    # (ole32's and rpcrt4's did): wait for it or for the marker, then end it.
+    prefix.start()
+    launcher = subprocess.Popen(["wine", str(package / "setup.exe"), "/s"], env=prefix.env, cwd=package,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while launcher.poll() is None and not _ran(package) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    prefix.stop()
+    launcher.wait(timeout=60)
+    assert _ran(package) == [], "the planted library ran"
 
 
 # Bad input -------------------------------------------------------------------

@@ -1,14 +1,24 @@
 """Throwaway Wine prefixes for end-to-end tests.
 
-A prefix is copied from a template made once per build (wineboot takes about
-ten seconds; a copy takes a fraction of one). Each prefix runs its own
-wineserver, started detached so that no test's output pipe is inherited.
-Programs run through lkrun.exe, which reports the full 32-bit exit code and
-every top-level window that the program's processes showed.
+A prefix is made from a template booted once per build (wineboot takes about
+ten seconds). The template's system folders hold 1.2 GB of Wine's own
+programs and libraries, which Wine never writes once the prefix is booted:
+each prefix links to those files and copies only the rest (registry,
+profiles, settings), which takes a fraction of a second. A test that wrote
+into a linked file would change every later prefix, so each prefix checks at
+its end that the shared files are as the template had them. Each prefix runs
+its own wineserver, started detached so that no test's output pipe is
+inherited. Programs run through lkrun.exe, which reports the full 32-bit
+exit code and every top-level window that the program's processes showed.
 """
+import contextlib
+import errno
+import fcntl
 import os
+import re
 import shutil
 import subprocess
+import tempfile
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -41,6 +51,7 @@ class RunResult:
     timed_out: bool
     windows: list = field(default_factory=list)  # (pid, class, title)
     processes: int = 0
+    output: str = ""  # what the programs and Wine wrote to standard error
 
     @property
     def exit_code_unsigned(self) -> int:
@@ -52,17 +63,76 @@ def _quiet(cmd, env, **kw):
                           stderr=subprocess.DEVNULL, **kw)
 
 
+@contextlib.contextmanager
+def build_lock(name: str):
+    """Serialises the making of one shared artefact of the build folder
+    between test workers running in parallel."""
+    BUILD.mkdir(parents=True, exist_ok=True)
+    with open(BUILD / f".{name}.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        yield
+
+
 def make_template(kind: str = "win64") -> Path:
     """The cached, fully booted prefix of one architecture."""
     template = BUILD / f"e2e-template-{kind}"
-    if (template / ".ready").exists():
-        return template
-    shutil.rmtree(template, ignore_errors=True)
-    env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(template), WINEARCH=kind)
-    _quiet(["wineboot", "-i"], env, check=True, timeout=300)
-    _quiet(["wineserver", "-w"], env, timeout=120)
-    (template / ".ready").write_text("ok")
+    with build_lock(f"e2e-template-{kind}"):
+        if (template / ".ready").exists():
+            return template
+        shutil.rmtree(template, ignore_errors=True)
+        _shared_files.pop(template, None)
+        env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(template), WINEARCH=kind)
+        _quiet(["wineboot", "-i"], env, check=True, timeout=300)
+        _quiet(["wineserver", "-w"], env, timeout=120)
+        (template / ".ready").write_text("ok")
     return template
+
+
+# The template's folders of Wine's builtin programs and libraries.
+SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/syswow64", "drive_c/windows/winsxs")
+
+# Per template: each shared file (relative path) with its inode, size and
+# modification time when it was first linked.
+_shared_files: dict = {}
+
+
+def _shared_snapshot(template: Path) -> dict:
+    if template not in _shared_files:
+        files = {}
+        for folder in SHARED_FOLDERS:
+            for dirpath, _, names in os.walk(template / folder):
+                for name in names:
+                    path = Path(dirpath) / name
+                    if path.is_file() and not path.is_symlink():
+                        files[str(path.relative_to(template))] = _identity(path)
+        _shared_files[template] = files
+    return _shared_files[template]
+
+
+def _identity(path: Path) -> tuple:
+    st = path.stat()
+    return st.st_ino, st.st_size, st.st_mtime_ns
+
+
+def _link_or_copy(shared: dict, template: Path):
+    def copy(src, dst):
+        if os.path.relpath(src, template) in shared:
+            try:
+                os.link(src, dst)
+                return dst
+            except OSError as e:  # another file system: a copy then
+                if e.errno not in (errno.EXDEV, errno.EPERM, errno.EMLINK):
+                    raise
+        return shutil.copy2(src, dst)
+    return copy
+
+
+def check_shared_files(template: Path):
+    """Fails, and drops the template, when a linked file was written."""
+    changed = [rel for rel, known in _shared_snapshot(template).items() if _identity(template / rel) != known]
+    if changed:
+        (template / ".ready").unlink(missing_ok=True)
+        raise AssertionError(f"a test wrote into files shared by every prefix (the template is rebuilt): {changed[:10]}")
 
 
 class WinePrefix:
@@ -72,6 +142,7 @@ class WinePrefix:
         self.env = dict(os.environ, **BASE_ENV, WINEPREFIX=str(self.path))
         self.env.pop("WINEARCH", None)
         self.started = False
+        self.template = None
 
     # Life cycle ---------------------------------------------------------
     @classmethod
@@ -79,8 +150,10 @@ class WinePrefix:
         template = make_template(kind)
         if where.exists():
             shutil.rmtree(where)
-        subprocess.run(["cp", "-a", "--reflink=auto", str(template), str(where)], check=True)
-        return cls(where, kind)
+        shutil.copytree(template, where, symlinks=True, copy_function=_link_or_copy(_shared_snapshot(template), template))
+        prefix = cls(where, kind)
+        prefix.template = template
+        return prefix
 
     def start(self):
         if not self.started:
@@ -127,6 +200,7 @@ class WinePrefix:
         if not result_file.exists():
             raise RuntimeError(f"lkrun failed: rc={proc.returncode} {proc.stderr!r}")
         res = self._parse(result_file.read_text(encoding="utf-8"))
+        res.output = proc.stderr.decode("utf-8", "replace")
         result_file.unlink()
         if silent:
             assert not res.windows, f"a silent run showed windows: {res.windows}"
@@ -193,14 +267,42 @@ class WinePrefix:
         return self.wine("reg", "query", key, check=False).returncode == 0
 
 
+def _mapped_top_windows(display: str) -> list:
+    """(X window id, x, y) of the root's children larger than 1x1, bottom first."""
+    out = subprocess.run(["xwininfo", "-root", "-children", "-display", display], capture_output=True,
+                         text=True).stdout
+    found = []
+    for line in out.splitlines():
+        m = re.match(r"\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$", line)
+        if m and int(m.group(2)) > 1 and int(m.group(3)) > 1:
+            found.append((m.group(1), int(m.group(6)), int(m.group(7))))
+    return list(reversed(found))  # xwininfo lists the topmost first
+
+
 def screenshot(out_dir: Path, name: str, caption: str = "") -> Path:
     """A PNG of the whole X display; the gallery shows it with the test's
-    name, this name and the caption (kept beside it in NAME.caption.txt)."""
+    name, this name and the caption (kept beside it in NAME.caption.txt).
+
+    Without a window manager, a window Wine maps over another one (a message
+    box over its owner) can read black in the root window's image although
+    its own image is whole, so every mapped top-level window is laid over the
+    root's image in stacking order."""
     out_dir.mkdir(parents=True, exist_ok=True)
     target = out_dir / f"{name}.png"
-    xwd = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
-                         check=True)
-    subprocess.run(["convert", "xwd:-", str(target)], input=xwd.stdout, check=True)
+    display = os.environ["DISPLAY"]
+    with tempfile.TemporaryDirectory() as tmp:
+        root = Path(tmp) / "root.xwd"
+        root.write_bytes(subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True,
+                                        check=True).stdout)
+        layers = [str(root)]
+        for n, (wid, x, y) in enumerate(_mapped_top_windows(display)):
+            image = subprocess.run(["xwd", "-id", wid, "-silent", "-display", display], capture_output=True)
+            if image.returncode != 0 or not image.stdout:
+                continue  # unmapped (hidden) windows have no image
+            layer = Path(tmp) / f"w{n}.xwd"
+            layer.write_bytes(image.stdout)
+            layers += [f"xwd:{layer}", "-geometry", f"+{x}+{y}", "-composite"]
+        subprocess.run(["convert", f"xwd:{layers[0]}", *layers[1:], str(target)], check=True)
     caption_file = out_dir / f"{name}.caption.txt"
     if caption:
         caption_file.write_text(caption, encoding="utf-8")
@@ -298,6 +400,21 @@ class Gui:
     def wait_no_text(self, window: str, text: str, timeout: float = 20):
         self._must("waitnotext", window, text, int(timeout * 1000), timeout=timeout + 30)
 
+    def wait_until(self, check, timeout: float = 10, what: str = ""):
+        """Polls check() (which may raise GuiError while a window changes)
+        until it is true; fails with the last value it gave."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = check()
+            except GuiError as e:
+                value = e
+            if value is True:
+                return
+            if time.monotonic() > deadline:
+                raise GuiError(f"{what or 'condition'} not reached: last {value!r}")
+            time.sleep(0.1)
+
     def exists(self, window: str) -> bool:
         return self._run("wait", window, 0)[0] == 0
 
@@ -319,6 +436,12 @@ class Gui:
 
     def close(self, window: str):
         self._must("close", window)
+
+    def screenshot(self, out_dir: Path, name: str, caption: str = "") -> Path:
+        """winenv.screenshot once every visible window has painted itself."""
+        self._must("paint")
+        time.sleep(0.2)  # the X server draws what Wine sent it
+        return screenshot(out_dir, name, caption)
 
     # State ------------------------------------------------------------------
     def window(self, window: str) -> Control:

@@ -64,11 +64,14 @@ void round_trip(const std::string& bytes, int preferred, const wchar_t* separato
   check(second.parse_text(text2, separator, keep_bare), "written text does not load");
   // A bare entry with neither key nor value is written as an empty line.
   const std::string a = dump_ini(first, keep_bare), b = dump_ini(second, keep_bare);
-  if (a != b) std::fprintf(stderr, "code page %d mark %d\nread:    %s\nwritten: %s\n", cp, int(bom), printable(a).c_str(), printable(b).c_str());
   // With a longer separator a key written without one can end in part of it
   // ("k i" + " IS " reads back as "k"), so only one-character separators
   // promise the same model.
-  if (separator[1] == 0) check(a == b, "model");
+  if (separator[1] == 0 && a != b) {
+    std::fprintf(stderr, "code page %d mark %d\nread:    %s\nwritten: %s\n", cp, int(bom), printable(a).c_str(),
+                 printable(b).c_str());
+    check(false, "model");
+  }
 }
 
 }  // namespace

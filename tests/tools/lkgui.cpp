@@ -9,6 +9,7 @@
 //   lkgui click WINDOW CONTROL | settext WINDOW CONTROL TEXT | close WINDOW
 //   lkgui state WINDOW CONTROL | rows WINDOW CONTROL | progress WINDOW CONTROL
 //   lkgui focus [WINDOW] | foreground
+//   lkgui paint [WINDOW]                     repaint now (all visible windows without WINDOW)
 //   lkgui watchprogress WINDOW CONTROL MS    each new position of a bar with the
 //                                            milliseconds since the first one,
 //                                            until its window goes (or MS pass)
@@ -211,6 +212,14 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     for (HWND h : top_windows()) print_window(h);
+    return 0;
+  }
+  if (cmd == L"paint") {
+    // A screenshot must not catch a window its thread has not painted yet:
+    // RDW_UPDATENOW has the owning thread paint before the call returns.
+    std::vector<HWND> targets = argc >= 3 ? std::vector<HWND>{find_top(argv[2])} : top_windows();
+    for (HWND h : targets)
+      if (h) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return 0;
   }
   if (cmd == L"foreground") {

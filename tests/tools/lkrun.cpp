@@ -3,8 +3,11 @@
 // of the first process and every visible top-level window that a process of
 // the job showed. Wine truncates exit codes to 8 bits; this does not.
 //
-//   lkrun.exe <result-file> <timeout-ms> "<command line>"
+//   lkrun.exe <result-file> <timeout-ms> "<command line>" [/first-window]
 // The command line is one argument, so that it reaches CreateProcess exactly.
+// With /first-window (for benchmarks) the job is ended as soon as one of its
+// processes shows a visible window, and first_window_ms tells when that was,
+// counted from CreateProcess and looked for every 2 ms.
 #include <windows.h>
 
 #include "tests/tools/tool_text.h"
@@ -52,8 +55,9 @@ BOOL CALLBACK on_window(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: lkrun <result-file> <timeout-ms> <command line>\n");
+  bool first_window = argc == 5 && wcscmp(argv[4], L"/first-window") == 0;
+  if (argc != 4 && !first_window) {
+    fprintf(stderr, "usage: lkrun <result-file> <timeout-ms> <command line> [/first-window]\n");
     return 2;
   }
   const wchar_t* result_file = argv[1];
@@ -75,6 +79,9 @@ int wmain(int argc, wchar_t** argv) {
 
   std::set<HWND> known;
   std::vector<window_seen> seen;
+  LARGE_INTEGER frequency, started, shown = {};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&started);
   DWORD start = GetTickCount();
   bool timed_out = false;
   std::set<DWORD> all_pids = {pi.dwProcessId};
@@ -84,6 +91,11 @@ int wmain(int argc, wchar_t** argv) {
     ctx.pids.insert(pi.dwProcessId);
     all_pids.insert(pids.begin(), pids.end());
     EnumWindows(on_window, reinterpret_cast<LPARAM>(&ctx));
+    if (first_window && !seen.empty()) {
+      QueryPerformanceCounter(&shown);
+      TerminateJobObject(job, 0);
+      break;
+    }
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION acc = {};
     QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &acc, sizeof acc, nullptr);
     bool first_done = WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
@@ -94,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
       TerminateJobObject(job, 0xDEAD);
       break;
     }
-    Sleep(30);
+    Sleep(first_window ? 2 : 30);
   }
   DWORD code = 0;
   WaitForSingleObject(pi.hProcess, 5000);
@@ -105,6 +117,8 @@ int wmain(int argc, wchar_t** argv) {
   fprintf(f, "exit=%ld\n", long(code));
   fprintf(f, "timed_out=%d\n", timed_out ? 1 : 0);
   fprintf(f, "processes=%u\n", unsigned(all_pids.size()));
+  if (shown.QuadPart)
+    fprintf(f, "first_window_ms=%.1f\n", double(shown.QuadPart - started.QuadPart) * 1000.0 / double(frequency.QuadPart));
   for (const auto& w : seen)
     fprintf(f, "window=%lu\t%s\t%s\n", w.pid, utf8_field(w.cls).c_str(), utf8_field(w.title).c_str());
   fclose(f);

@@ -1,5 +1,6 @@
 # The system-information probe (linked with the foundation library as the
-# launcher is) and the planted VERSION.dll of the library-search tests.
+# launcher is) and the stand-in system library that the library-search tests
+# plant under system names.
 add_executable(lkprobe ${CMAKE_CURRENT_LIST_DIR}/lkprobe.cpp ${CMAKE_CURRENT_LIST_DIR}/lkprobe.rc)
 target_link_options(lkprobe PRIVATE -municode)
 target_link_libraries(lkprobe PRIVATE lk_foundation)

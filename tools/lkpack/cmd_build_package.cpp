@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "tools/lkpack/atomic_output.h"
 #include "tools/lkpack/cabinet_writer.h"
 #include "tools/lkpack/command.h"
+#include "tools/lkpack/package_description.h"
 #include "tools/lkpack/package_prerequisites.h"
 #include "tools/lkpack/payload_writer.h"
 #include "tools/lkpack/skin_builder.h"
@@ -35,7 +37,10 @@ command_spec make_spec() {
       "setup.gif. Writes data1.hdr, data1.cab, layout.bin and setup.inx and copies the rest. The folder "
       "is written in full before its files replace those of an older build (other files in OUTPUT stay). "
       "[Package] Skin names a skin folder (relative to DESCRIPTION), built into the skin package that "
-      "setup.ini's [Startup] Skin names.",
+      "setup.ini's [Startup] Skin names. Prerequisites: the .prq files that setup.ini's "
+      "[LKSetupPrerequisites] PreReqN name are taken from DESCRIPTION/LKSetupPrerequisites, and the files "
+      "they describe from its <Id> folders or a --media folder into the package's media; files with a URL "
+      "may stay on the web.",
       {
           {"--engine", "FILE", "The setup engine LKSetup.dll to copy into the package."},
           {"--launcher", "FILE", "The launcher setup.exe to copy into the package."},
@@ -46,69 +51,11 @@ command_spec make_spec() {
   };
 }
 
-// An INI file as ordered sections of ordered key/value pairs.
-struct ini_section {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> values;
-};
-
-std::string trimmed(std::string s) {
-  const char* blanks = " \t\r\n";
-  s.erase(0, s.find_first_not_of(blanks));
-  std::size_t end = s.find_last_not_of(blanks);
-  s.erase(end == std::string::npos ? 0 : end + 1);
-  return s;
-}
-
-bool read_ini(const fs::path& p, std::vector<ini_section>* out) {
+bool read_ini(const fs::path& p, ini_model* out) {
   std::ifstream f(p, std::ios::binary);
   if (!f) return false;
-  std::string line;
-  bool first = true;
-  while (std::getline(f, line)) {
-    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    first = false;
-    line = trimmed(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[' && line.back() == ']') {
-      out->push_back({line.substr(1, line.size() - 2), {}});
-      continue;
-    }
-    std::size_t eq = line.find('=');
-    if (eq == std::string::npos || out->empty()) continue;
-    out->back().values.push_back({trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1))});
-  }
+  *out = parse_ini_text(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()));
   return true;
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-ini_section* section(std::vector<ini_section>& ini, const std::string& name) {
-  for (auto& s : ini)
-    if (same_name(s.name, name)) return &s;
-  ini.push_back({name, {}});
-  return &ini.back();
-}
-
-std::string value(std::vector<ini_section>& ini, const std::string& sec, const std::string& key) {
-  for (auto& kv : section(ini, sec)->values)
-    if (same_name(kv.first, key)) return kv.second;
-  return "";
-}
-
-void set_value(std::vector<ini_section>& ini, const std::string& sec, const std::string& key, const std::string& v) {
-  ini_section* s = section(ini, sec);
-  for (auto& kv : s->values)
-    if (same_name(kv.first, key)) {
-      kv.second = v;
-      return;
-    }
-  s->values.push_back({key, v});
 }
 
 // Writes text as UTF-16 LE with a byte order mark (the engine reads it with
@@ -144,17 +91,6 @@ bool make_cabinet(const std::vector<file_entry>& files, const fs::path& cabinet)
   return error.empty();
 }
 
-std::string header_text(std::vector<ini_section>& ini, const std::vector<file_entry>& files) {
-  std::string out = "[Package]\r\n";
-  for (const char* key : {"ProductName", "ProductCode", "Version", "InstallFolder", "SupportSize"})
-    out += std::string(key) + "=" + value(ini, "Package", key) + "\r\n";
-  out += "[Files]\r\nCount=" + std::to_string(files.size()) + "\r\n";
-  for (std::size_t i = 0; i < files.size(); ++i) out += "File" + std::to_string(i + 1) + "=" + files[i].installed + "\r\n";
-  out += "[Test]\r\n";
-  for (const auto& kv : section(ini, "Test")->values) out += kv.first + "=" + kv.second + "\r\n";
-  return out;
-}
-
 // layout.bin and setup.inx are the engine's own files; the reference
 // engine reads neither, so they carry only a signature and the file names.
 bool write_layout(const fs::path& output, const std::vector<file_entry>& files) {
@@ -167,8 +103,8 @@ bool write_layout(const fs::path& output, const std::vector<file_entry>& files) 
 }
 
 // The skin folder of package.ini, packed under the name setup.ini gives it.
-bool add_skin(std::vector<ini_section>& ini, const fs::path& description, const fs::path& output) {
-  std::vector<ini_section> setup;
+bool add_skin(ini_model& ini, const fs::path& description, const fs::path& output) {
+  ini_model setup;
   read_ini(description / "setup.ini", &setup);
   const std::string name = value(setup, "Startup", "Skin");
   if (name.empty() || name.find_first_of("\\/:") != std::string::npos) {
@@ -183,19 +119,16 @@ int run(const parsed_args& args) {
   const fs::path description = fs::u8path(args.positional[0]);
   const fs::path engine = fs::u8path(args.get("--engine")), launcher = fs::u8path(args.get("--launcher"));
   for (const std::string& assignment : args.all("--set")) {
-    std::size_t dot = assignment.find('.'), eq = assignment.find('=');
-    if (dot == std::string::npos || eq == std::string::npos || dot > eq)
-      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE");
+    ini_model probe;
+    if (!apply_assignment(probe, assignment))
+      throw usage_error("bad --set '" + assignment + "': expected SECTION.KEY=VALUE on one line");
   }
-  std::vector<ini_section> ini;
+  ini_model ini;
   if (!read_ini(description / "package.ini", &ini)) {
     std::fprintf(stderr, "lkpack build-package: cannot read %s\n", (description / "package.ini").u8string().c_str());
     return 1;
   }
-  for (const std::string& assignment : args.all("--set")) {
-    std::size_t dot = assignment.find('.'), eq = assignment.find('=');
-    set_value(ini, assignment.substr(0, dot), assignment.substr(dot + 1, eq - dot - 1), assignment.substr(eq + 1));
-  }
+  for (const std::string& assignment : args.all("--set")) apply_assignment(ini, assignment);
   if (value(ini, "Package", "ProductCode").empty() || value(ini, "Package", "InstallFolder").empty()) {
     std::fprintf(stderr, "lkpack build-package: [Package] needs ProductCode and InstallFolder\n");
     return 1;
@@ -203,7 +136,7 @@ int run(const parsed_args& args) {
 
   std::vector<file_entry> files;
   unsigned long long total = 0;
-  for (const auto& kv : section(ini, "Files")->values) {
+  for (const auto& kv : values_of(ini, "Files")) {
     file_entry f{kv.first, description / fs::u8path(kv.second)};
     std::error_code ec;
     auto size = fs::file_size(f.source, ec);
@@ -225,7 +158,9 @@ int run(const parsed_args& args) {
   }
   const fs::path& output = staged.staging();
   std::error_code ec;
-  bool ok = write_utf16(output / "data1.hdr", header_text(ini, files)) && make_cabinet(files, output / "data1.cab") &&
+  std::vector<std::string> installed;
+  for (const auto& f : files) installed.push_back(f.installed);
+  bool ok = write_utf16(output / "data1.hdr", header_text(ini, installed)) && make_cabinet(files, output / "data1.cab") &&
             write_layout(output, files) && copy_into(description / "setup.ini", output);
   for (const auto& entry : fs::directory_iterator(description, ec)) {
     std::string name = entry.path().filename().u8string();

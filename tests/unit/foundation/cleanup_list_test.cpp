@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/foundation/test_text.h"
@@ -30,6 +31,51 @@ class CleanupListTest : public ::testing::Test {
 };
 
 using test_files::hold_file;
+
+const wchar_t session_manager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+// The sources of the deletions waiting for the next restart ("\??\"
+// dropped); with forget, those naming `path` are taken off the list again,
+// so that the test prefix keeps no deletions of scratch files.
+std::vector<stringx> restart_deletions(const stringx& forget = stringx()) {
+  std::vector<stringx> sources;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, session_manager, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    return sources;
+  DWORD bytes = 0;
+  std::vector<wchar_t> data;
+  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &bytes) == ERROR_SUCCESS) {
+    data.resize(bytes / sizeof(wchar_t) + 2, 0);
+    RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                     &bytes);
+  }
+  std::vector<wchar_t> kept;
+  for (std::size_t i = 0; i < data.size() && data[i];) {
+    stringx source(&data[i]);
+    std::size_t next = i + source.size() + 1;
+    stringx target(next < data.size() ? &data[next] : L"");
+    std::size_t after = next + target.size() + 1;
+    if (source.starts_with(L"\\??\\")) source.erase(0, 4);
+    if (forget.empty() || !source.equals(forget)) {
+      kept.insert(kept.end(), &data[i], &data[i] + (after - i));
+      sources.push_back(source);
+    }
+    i = after;
+  }
+  if (!forget.empty()) {
+    kept.push_back(0);
+    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
+                   DWORD(kept.size() * sizeof(wchar_t)));
+  }
+  RegCloseKey(key);
+  return sources;
+}
+
+bool waits_for_restart(const stringx& path) {
+  for (const stringx& s : restart_deletions())
+    if (s.equals(path)) return true;
+  return false;
+}
 
 TEST_F(CleanupListTest, RemovesFilesThenFoldersLastAddedFirst) {
   scratch_folder root(L"cleanup");
@@ -125,6 +171,8 @@ TEST_F(CleanupListTest, FolderThatStillHoldsFilesIsLeftAfterTheLastAttempt) {
   list.run();
   EXPECT_EQ(scratch_folder::read_file(root / L"full\\stray.txt"), "s");
   EXPECT_EQ(waits, 100) << "101 attempts, a wait between each two";
+  EXPECT_TRUE(waits_for_restart(folder)) << "removed at the restart, once it is empty";
+  restart_deletions(folder);
 }
 
 TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
@@ -134,8 +182,91 @@ TEST_F(CleanupListTest, OwnFolderIsTriedOnceWithoutWaiting) {
   lk::cleanup_list list;
   list.add_folder(own_folder);
   list.run();
+  restart_deletions(own_folder);
   EXPECT_TRUE(scratch_folder::exists(module));
   EXPECT_EQ(waits, 0) << "the folder of the running program cannot empty itself: " << u8(own_folder);
+}
+
+// The deletions Windows will carry out at the next restart: the sources of
+// PendingFileRenameOperations whose target is empty.
+const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+std::wstring pending_renames() {
+  std::wstring value(64 * 1024, L'\0');
+  DWORD size = DWORD(value.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ,
+                   nullptr, &value[0], &size) != ERROR_SUCCESS)
+    return std::wstring();
+  value.resize(size / sizeof(wchar_t));
+  return value;
+}
+
+int scheduled_deletions_of(const stringx& path) {
+  std::wstring all = pending_renames(), wanted = std::wstring(L"\\??\\") + path.c_str();
+  int count = 0;
+  for (size_t at = 0; at < all.size();) {
+    std::wstring source = all.c_str() + at;
+    at += source.size() + 1;
+    std::wstring target = at < all.size() ? all.c_str() + at : L"";
+    at += target.size() + 1;
+    if (lstrcmpiW(source.c_str(), wanted.c_str()) == 0 && target.empty()) ++count;
+  }
+  return count;
+}
+
+// Keeps the restart's list as it was before the test.
+class pending_renames_restored {
+ public:
+  pending_renames_restored() : saved_(pending_renames()) {}
+  ~pending_renames_restored() {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (saved_.empty())
+      RegDeleteValueW(key, L"PendingFileRenameOperations");
+    else
+      RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                     reinterpret_cast<const BYTE*>(saved_.data()), DWORD(saved_.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+
+ private:
+  std::wstring saved_;
+};
+
+// The copy that fetched its own program into the temporary folder (a web
+// install) lists the very file it runs from; a library still loaded is as
+// stuck. Neither is retried, so the run ends without ten seconds of
+// retries: the library is scheduled for the restart at once, the own file
+// by the self-deletion, each once, and without the self-deletion the own
+// file is left alone (the first launcher deletes its copy).
+TEST_F(CleanupListTest, FilesTheProcessRunsFromAreNotRetriedButScheduledOnce) {
+  pending_renames_restored restore;
+  scratch_folder root(L"cleanown");
+  stringx library = root / L"lkloaded.dll";
+  ASSERT_TRUE(CopyFileW(test_files::build_path(L"tools\\planted\\version.dll").c_str(), library.c_str(), FALSE));
+  HMODULE loaded = LoadLibraryW(library.c_str());
+  ASSERT_NE(loaded, nullptr);
+  wchar_t module[MAX_PATH] = {0};
+  GetModuleFileNameW(nullptr, module, MAX_PATH);
+  stringx own(module);
+  wchar_t current[MAX_PATH] = {0};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  for (bool self_delete : {false, true}) {
+    SCOPED_TRACE(self_delete ? "self_delete" : "no self_delete");
+    {
+      lk::cleanup_list list;
+      list.self_delete = self_delete;
+      list.add_file(own);
+      list.add_file(library);
+      list.add_file(library);
+    }
+    SetCurrentDirectoryW(current);
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(scratch_folder::exists(own));
+    EXPECT_EQ(scheduled_deletions_of(own), self_delete ? 1 : 0);
+    EXPECT_EQ(scheduled_deletions_of(library), self_delete ? 2 : 1) << "once per run";
+  }
+  FreeLibrary(loaded);
 }
 
 TEST(CleanupListLockTest, FileReleasedDuringTheRetriesIsDeleted) {
@@ -172,6 +303,9 @@ TEST_F(CleanupListTest, FileLockedLongerThanTheRetriesIsLeftAndTheRestGoes) {
   EXPECT_EQ(waits, 100);
   EXPECT_FALSE(scratch_folder::exists(other));
   EXPECT_FALSE(scratch_folder::exists(empty));
+  EXPECT_TRUE(waits_for_restart(stuck)) << "the held file goes at the next restart";
+  EXPECT_FALSE(waits_for_restart(other));
+  restart_deletions(stuck);
   TerminateProcess(child, 0);
   WaitForSingleObject(child, 10000);
   CloseHandle(child);

@@ -271,6 +271,25 @@ TEST_F(IniFileIoTest, SaveReplacesALongerFile) {
   EXPECT_EQ(read(name), "[S]\r\nk=v\r\n");
 }
 
+// The text is written beside the file and takes its place only when
+// complete: a write that cannot finish leaves the old file whole and no
+// stray file behind.
+TEST_F(IniFileIoTest, AFailedSaveLeavesTheOldFileWhole) {
+  const stringx name = path(L"result.log");
+  write(name, "[Old]\r\nk=v\r\n");
+  // The temporary sibling cannot be made: a folder holds its name.
+  const stringx sibling = name + stringx::formatted(L".%lx.tmp", GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(sibling.c_str(), nullptr));
+  inifilex ini;
+  ini.set_string(L"New", L"k", L"v");
+  EXPECT_FALSE(ini.save_as(name, 0, 0, false));
+  EXPECT_EQ(read(name), "[Old]\r\nk=v\r\n");
+  RemoveDirectoryW(sibling.c_str());
+  EXPECT_TRUE(ini.save_as(name, 0, 0, false));
+  EXPECT_EQ(read(name), "[New]\r\nk=v\r\n");
+  EXPECT_EQ(read(sibling), "<missing>") << "the temporary sibling went into the file's place";
+}
+
 TEST_F(IniFileIoTest, OneCallReaders) {
   const stringx name = path(L"0x0409.ini");
   write(name, "[Data]\r\nCount=0x10\r\nTitle=Setup\r\n");

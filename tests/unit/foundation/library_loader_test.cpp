@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/delay_load.h"
 #include "foundation/system_folders.h"
 #include "tests/unit/foundation/sysinfo_support.h"
 #include "tests/unit/foundation/test_text.h"
@@ -66,6 +67,64 @@ TEST(LibraryLoaderTest, PlantedLibraryBesideTheProgramIsNeverLoaded) {
             0);
   EXPECT_EQ(sysinfo_test::read_text(report), u8(dir.file(L"version.dll")) + "\n") << "control: the plant is live";
   EXPECT_TRUE(file_exists(marker)) << "control: the default search takes the plant";
+}
+
+// What lkloadprobe reports for its switches, run in dir.
+std::string probe_report(const sysinfo_test::temp_dir& dir, const stringx& switches) {
+  stringx report = dir.file(L"r.txt");
+  DeleteFileW(report.c_str());
+  EXPECT_EQ(lk::launch_process(dir.file(L"lkloadprobe.exe"), L"\"/out:" + report + L"\" " + switches, stringx(),
+                               lk::launch_wait, 30000, SW_HIDE, 0, stringx()),
+            0);
+  return sysinfo_test::read_text(report);
+}
+
+// A delay-loaded library planted beside the program (uxtheme is no known
+// DLL on Windows) is never taken, and the common controls still come from
+// the version 6 assembly that the launcher's manifest names, not from the
+// older copy in the system folder.
+TEST(LibraryLoaderTest, DelayLoadedLibrariesComeFromTheSystemOrTheManifestsAssembly) {
+  temp_dir dir;
+  ASSERT_TRUE(CopyFileW((tools_dir() + L"lkloadprobe.exe").c_str(), dir.file(L"lkloadprobe.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((tools_dir() + L"planted\\version.dll").c_str(), dir.file(L"uxtheme.dll").c_str(), FALSE));
+  stringx marker = dir.file(L"planted_uxtheme_loaded.txt");
+  native_first_for native_first(L"lkloadprobe.exe", L"uxtheme");
+
+  EXPECT_EQ(probe_report(dir, L"/system:uxtheme.dll"), u8(lk::system_file(L"uxtheme.dll")) + "\n");
+  EXPECT_FALSE(file_exists(marker)) << "the planted library ran";
+  EXPECT_EQ(probe_report(dir, L"/default:uxtheme.dll"), u8(dir.file(L"uxtheme.dll")) + "\n") << "control";
+  EXPECT_TRUE(file_exists(marker)) << "control: the default search takes the plant";
+
+  stringx manifest = stringx(LK_SOURCE_DIR) + L"\\resources\\setup.manifest";
+  std::string v6 = probe_report(dir, L"\"/actctx:" + manifest + L"\" /system:comctl32.dll");
+  EXPECT_NE(v6.find("\\winsxs\\"), std::string::npos) << v6;
+  EXPECT_EQ(probe_report(dir, L"/system:comctl32.dll"), u8(lk::system_file(L"comctl32.dll")) + "\n")
+      << "without the manifest's context the system folder's copy";
+}
+
+// The binding never falls back to the default search: a library found only
+// there (a folder added to the search, standing for the launcher's own) is
+// reported missing.
+TEST(LibraryLoaderTest, DelayedImportsBindFromTheSystemFolderOnly) {
+  lk::delay_library shlwapi = {"shlwapi.dll", nullptr};
+  FARPROC f = lk::resolve_delayed_import(shlwapi, "SHDeleteKeyW");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(module_path(shlwapi.module), lk::system_file(L"shlwapi.dll"));
+  EXPECT_EQ(f, GetProcAddress(shlwapi.module, "SHDeleteKeyW"));
+  EXPECT_EQ(lk::resolve_delayed_import(shlwapi, "LkNoSuchFunction"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+
+  temp_dir dir;
+  ASSERT_TRUE(
+      CopyFileW((tools_dir() + L"planted\\version.dll").c_str(), dir.file(L"lkplanted.dll").c_str(), FALSE));
+  ASSERT_TRUE(SetDllDirectoryW(dir.path().c_str()));
+  lk::delay_library planted = {"lkplanted.dll", nullptr};
+  EXPECT_EQ(lk::resolve_delayed_import(planted, "DllMain"), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+  HMODULE control = LoadLibraryW(L"lkplanted.dll");
+  EXPECT_NE(control, nullptr) << "control: the default search finds it";
+  if (control) FreeLibrary(control);
+  SetDllDirectoryW(L"");
 }
 
 TEST(LibraryLoaderTest, LoadsOnlyFromTheSystemFolder) {

@@ -117,6 +117,13 @@ TEST(PendingOperationsTest, BadEntriesAreSkippedAndTheKeyStillGoes) {
          k.text(L"source3", r / L"a.txt");
          k.text(L"dest3", r / L"done.txt");
        }},
+      {"a value name longer than any path, before the operations",
+       [](pending_key& k, const scratch_folder& r) {
+         k.count(2);
+         k.text(stringx(300, L'a').c_str(), L"x");
+         k.text(L"source2", r / L"a.txt");
+         k.text(L"dest2", r / L"done.txt");
+       }},
       {"a destination too long for its buffer",
        [](pending_key& k, const scratch_folder& r) {
          k.count(2);

@@ -53,6 +53,24 @@ TEST(StringxTest, FormatUsesWideMeaningOfPercentS) {
   EXPECT_EQ(u8(stringx::formatted(L"%u %lu %I64d %%", 4000000000u, 7ul, (long long)-1)), "4000000000 7 -1 %");
 }
 
+// Conversions the formatter does not perform are text: copied as written,
+// taking no argument, so the arguments after them keep their places and
+// nothing is ever written through one (%n).
+TEST(StringxTest, FormatCopiesUnknownConversionsAsWritten) {
+  int written = -1;
+  EXPECT_EQ(u8(stringx::formatted(L"a%nb", &written)), "a%nb");
+  EXPECT_EQ(written, -1);
+  EXPECT_EQ(u8(stringx::formatted(L"a%nb%d", 5)), "a%nb5");
+  EXPECT_EQ(u8(stringx::formatted(L"%lln|%hhn|%*n|%k%d|%5.2q%s", 7, L"t")), "%lln|%hhn|%*n|%k7|%5.2qt");
+  EXPECT_EQ(u8(stringx::formatted(L"100%")), "100%");
+  EXPECT_EQ(u8(stringx::formatted(L"100%5")), "100%5");
+  // '*' still takes its argument for a conversion that is performed.
+  EXPECT_EQ(u8(stringx::formatted(L"[%*d|%-*s|%.*s]", 4, 7, 3, L"a", 2, L"xyz")), "[   7|a  |xy]");
+  // Widths written in the format are capped rather than filled to any size.
+  EXPECT_EQ(stringx::formatted(L"%99999999999d", 1).length(), 4096);
+  EXPECT_EQ(stringx::formatted(L"%.99999999999f", 1.0).length(), 4098);
+}
+
 TEST(StringxTest, BytesRoundTripInEveryUnicodeForm) {
   const wchar_t text[] = L"Gr\u00fc\u00dfe \u20ac";
   for (unsigned cp : {1200u, 1201u, 65001u}) {

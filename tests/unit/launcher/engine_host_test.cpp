@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "foundation/file_system.h"
 #include "foundation/windows_version.h"
 #include "launcher/result_codes.h"
@@ -83,8 +86,9 @@ struct hosted_engine {
   recording_sink sink;
   lk::cleanup_list cleanup;
   transfer_events events{settings, sink, &cleanup};
+  std::function<stringx(unsigned)> strings;  // the string file's texts; none by default
   engine_host host{engine_host_context{settings, errors, result_code, module, error_text, credentials, windows,
-                                       events, nullptr}};
+                                       events, [this](unsigned id) { return strings ? strings(id) : stringx(); }}};
 };
 
 struct step {
@@ -299,6 +303,35 @@ TEST(EngineHostTest, ASupportFolderLargerThanAnyDiskFailsWithTheShortfallClamped
   EXPECT_EQ(e.errors.first_error_line, 715);
   const stringx expected = L"at least 2147483647 KB on your " + p.folder().path_root() + L" drive";
   EXPECT_TRUE(e.error_text.contains(expected.c_str())) << u8(e.error_text);
+}
+
+// Message 2008 as a translator may write it: the drive first, a width, or
+// conversions that a printf format would take as pointers. Each still shows
+// the number and the drive where its conversions stand.
+TEST(EngineHostTest, TheDiskSpaceTextOfAStringFileIsNeverAPrintfFormat) {
+  engine_package_description d;
+  d.support_size = 0xFFFFFFFFFFFFFFFFull;
+  engine_package p(d);
+  const std::string drive = u8(p.folder().path_root());
+  const struct {
+    const wchar_t* pattern;
+    std::string expected;
+  } cases[] = {
+      {L"Laufwerk %s: es fehlen %ld KB.", "Laufwerk " + drive + ": es fehlen 2147483647 KB."},
+      {L"%-4s|%12ld|%%", drive + std::string(4 - std::min<std::size_t>(4, drive.size()), ' ') + "|  2147483647|%"},
+      {L"%s %s %n %p %x", drive + " " + drive + " %n 2147483647 2147483647"},
+      {L"", "There is not enough space to initialize the setup.  Please free up at least 2147483647 KB on your " +
+                drive + " drive before you run the setup."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(u8(c.pattern));
+    hosted_engine e(p);
+    e.strings = [&](unsigned id) { return id == disk_space_message_id ? stringx(c.pattern) : stringx(); };
+    std::int32_t code = 0;
+    EXPECT_EQ(run_main_steps(e, &code, "prepare_support_folders"), "prepare_support_folders");
+    EXPECT_EQ(std::uint32_t(code), 0x8004232Bu);
+    EXPECT_EQ(u8(e.error_text), c.expected);
+  }
 }
 
 TEST(EngineHostTest, TheEngineReceivesHeaderPropertiesAndCommandLine) {

@@ -215,8 +215,10 @@ class ElevatedRestartTest : public PrereqPhaseTest {
     LkPreReqDlg dialog(manager);
     dialog.set_needs_elevation(true);
     dialog.set_register_restart(true);
-    if (host_.settings.quiet()) return dialog.elevated_restart();
-    return dialog.run(nullptr, L"F1,F2", false, nullptr);
+    dialog.set_features_for_testing(L"F1,F2");
+    // What Install does when rights are missing (the window itself is the
+    // dialog tests' concern).
+    return dialog.install_all();
   }
   prq::shell_execute_fn old_ = nullptr;
 };

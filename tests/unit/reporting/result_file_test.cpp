@@ -93,6 +93,28 @@ TEST(ResultFileTest, SourceFolderGetsSetupLog) {
   EXPECT_EQ(scratch_folder::read_file(root / L"setup.log"), new_file_for_5001);
 }
 
+// Where the file's place cannot take it, it goes beside the launcher that
+// was started; a place named by f2 is the only one the caller looks at.
+TEST(ResultFileTest, AFullPlaceSendsTheFileBesideTheStartedLauncher) {
+  scratch_folder root(L"resultfallback");
+  ASSERT_TRUE(scratch_folder::make_folder(root / L"started"));
+  const struct {
+    const char* what;
+    const wchar_t* f2;
+    bool fallback_written;
+  } cases[] = {{"the package's folder is unwritable", L"", true}, {"f2 names an unwritable place", L"f2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lk::result_file_facts facts = failed_silent_run(*c.f2 ? root / L"no-such-folder\\f2.log" : stringx());
+    facts.source_folder = root / L"no-such-folder";
+    facts.fallback_folder = root / L"started";
+    lk::write_result_file(facts);
+    EXPECT_EQ(test_files::read_bytes(root / L"started\\setup.log", "<none>"),
+              c.fallback_written ? new_file_for_5001 : "<none>");
+    DeleteFileW((root / L"started\\setup.log").c_str());
+  }
+}
+
 TEST(ResultFileTest, ExistingUtf16BigEndianFileKeepsItsSectionsOrderAndEncoding) {
   scratch_folder root(L"resultbe");
   stringx log = root / L"setup.log";

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -209,22 +207,21 @@ TEST_F(HttpFile, UnsupportedSchemeFailsWithoutTraffic) {
   EXPECT_LE(count_after - count_before, 1) << before << after;
 }
 
-TEST_F(HttpFile, SlowAndStalledBodiesResumeAfterTheBytesReceived) {
-  // A stall at the first piece (the bytes before it count, so the retry asks
-  // for the rest only) and a stall later, on a link measured fast, where at
-  // most the piece it fell into is asked again, with a 400 ms time-out; and
-  // a live link bringing 50 bytes every 100 ms, which never brings 1500
-  // bytes within its 1500 ms time-out and still needs no retry (the wide
-  // margin keeps a loaded machine from making it a stall).
+TEST_F(HttpFile, SlowAndStalledBodiesResumeAtTheFirstByteNotYetReceived) {
+  // A stall at a piece boundary and a stall inside what would be one piece
+  // (the bytes before it count, so the retry asks for the rest only), with a
+  // 400 ms time-out; and a live link bringing 50 bytes every 100 ms, which
+  // never brings 1500 bytes within its 1500 ms time-out and still needs no
+  // retry (the wide margin keeps a loaded machine from making it a stall).
   struct Case {
     const wchar_t* query;
     DWORD size;
     DWORD timeout_ms;
-    DWORD resume_from, resume_to;  // bounds of the second request's start; 0 for none
+    std::vector<std::string> requests;
   } cases[] = {
-      {L"stall=1000&stall_ms=1500&stall_once=1", 20000, 400, 1000, 1000},
-      {L"stall=45000&stall_ms=1500&stall_once=1", 200000, 400, 1, 45000},
-      {L"drip=50:100", 1000, 1500, 0, 0},
+      {L"stall=45000&stall_ms=1500&stall_once=1", 200000, 400, {"range: -", "range: bytes=45000-"}},
+      {L"stall=1000&stall_ms=1500&stall_once=1", 20000, 400, {"range: -", "range: bytes=1000-"}},
+      {L"drip=50:100", 1000, 1500, {"range: -"}},
   };
   for (const Case& c : cases) {
     stringx id = unique_id("slow");
@@ -234,13 +231,7 @@ TEST_F(HttpFile, SlowAndStalledBodiesResumeAfterTheBytesReceived) {
     EXPECT_TRUE(read_all(*http, data, 64 * 1024)) << u8(c.query) << ": " << GetLastError();
     EXPECT_EQ(data.size(), c.size) << u8(c.query);
     EXPECT_EQ(first_mismatch(data, 0), -1) << u8(c.query);
-    std::vector<std::string> log = server_log(id);
-    ASSERT_EQ(log.size(), c.resume_to ? 2u : 1u) << u8(c.query);
-    EXPECT_EQ(log[0], "range: -");
-    if (!c.resume_to) continue;
-    unsigned long from = std::strtoul(log[1].c_str() + std::strlen("range: bytes="), nullptr, 10);
-    EXPECT_GE(from, c.resume_from) << u8(c.query) << ": " << log[1];
-    EXPECT_LE(from, c.resume_to) << u8(c.query) << ": " << log[1];
+    EXPECT_EQ(server_log(id), c.requests) << u8(c.query);
   }
 }
 

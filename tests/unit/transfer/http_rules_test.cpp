@@ -62,6 +62,10 @@ TEST(HttpRules, TransferRate) {
   std::uint32_t big = transfer_rate(4000000000u, 40000);
   EXPECT_GT(big, 99000000u);
   EXPECT_LT(big, 101000000u);
+  // Beyond 32 bits the rate stays at the limit instead of wrapping.
+  EXPECT_EQ(transfer_rate(0xFFFFFFFFu, 44), 0xFFFFFFFFu);
+  EXPECT_EQ(transfer_rate(0xFFFFFFFFu, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(transfer_rate(5000000u, 1), 0xFFFFFFFFu);
 }
 
 TEST(HttpRules, PieceGrowsWithTheMeasuredRateWithinItsBounds) {

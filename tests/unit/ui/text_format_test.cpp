@@ -82,4 +82,20 @@ TEST(FormatWithTexts, HugeWidthsAreCapped) {
   EXPECT_TRUE(out.ends_with(L"x"));
 }
 
+// One number and one name: each conversion takes the one of its kind, in
+// whichever order the translation puts them.
+TEST(FormatNumberAndText, EachConversionTakesTheTextOfItsKind) {
+  const struct {
+    const wchar_t* templ;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"at least %ld KB on your %s drive", L"at least 512 KB on your D: drive"},
+      {L"Laufwerk %s: es fehlen %ld KB.", L"Laufwerk D:: es fehlen 512 KB."},
+      {L"%s %S %d %x %s", L"D: D: 512 512 D:"},
+      {L"[%05lu|%-4s|%.1s]", L"[00512|D:  |D]"},
+      {L"%n %p%%", L"%n 512%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_number_and_text(c.templ, L"512", L"D:"), stringx(c.expected)) << u8(c.templ);
+}
+
 }  // namespace

@@ -1,0 +1,20 @@
+# What keeps setup.exe small: the product's own throw helpers replace the
+# C++ library's (foundation/std_throw.cpp; pulled in by name so the
+# library's never join them), std::terminate aborts without the demangler
+# (launcher/main.cpp), and the win32 thread model (the toolchain file) keeps
+# winpthread out. The linker map beside setup.exe feeds the size report of
+# scripts/bench.sh. ASLR and the relocations stay (the linker's defaults).
+target_link_options(lk_foundation INTERFACE -Wl,--undefined=__ZSt19__throw_logic_errorPKc)
+target_link_options(setup PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/bin/setup.map)
+
+# setup.exe links the runtime of the compiler's win32 thread model: the
+# product starts its threads through the Win32 API, and the posix runtime
+# would bring winpthread along. Both runtimes come from one compiler build
+# and compile the same code; only GoogleTest, in the tests, needs the posix
+# model's std::mutex, so everything else keeps it.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name OUTPUT_VARIABLE LK_LIBGCC OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(LK_RUNTIME_DIR ${LK_LIBGCC} DIRECTORY)
+string(REGEX REPLACE "-posix$" "-win32" LK_WIN32_RUNTIME_DIR ${LK_RUNTIME_DIR})
+if(NOT LK_WIN32_RUNTIME_DIR STREQUAL LK_RUNTIME_DIR AND EXISTS ${LK_WIN32_RUNTIME_DIR}/libstdc++.a)
+  target_link_options(setup PRIVATE -B${LK_WIN32_RUNTIME_DIR}/ -no-pthread)
+endif()

@@ -1,0 +1,4 @@
+// Ids of the engine host's frame window (lkenginehost.rc and lkenginehost.cpp).
+#pragma once
+
+#define LKENGINEHOST_FRAME 100
