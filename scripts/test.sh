@@ -40,7 +40,12 @@ run_e2e() {
   if /usr/bin/python3 -c "import xdist" 2>/dev/null; then
     parallel=(-n "${LK_E2E_WORKERS:-$(( JOBS < 8 ? JOBS + 1 : 8 ))}")
   fi
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider "${parallel[@]}" "$LK_ROOT/tests/e2e" "$@"
+  # The throwaway folders live in the build folder: pytest's shared default
+  # (/tmp/pytest-of-<user>) keeps only the last three runs of that user, so
+  # a second run started meanwhile (another checkout) deletes this one's.
+  # Beside the prefix template, they can also link its files.
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp "$LK_BUILD/e2e-tmp" "${parallel[@]}" \
+    "$LK_ROOT/tests/e2e" "$@"
 }
 
 lk_start_xvfb
