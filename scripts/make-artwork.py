@@ -13,9 +13,11 @@ import tempfile
 from pathlib import Path
 
 ART = Path(__file__).resolve().parents[1] / "resources" / "art"
-# No time stamps in the files, so that drawing again gives the same bytes.
+# No time stamps in the files, so that drawing again gives the same bytes;
+# 8 bits per channel, as screens show them (ImageMagick's 16 doubles the
+# size that the pictures add to setup.exe).
 PNG_OPTS = ["-define", "png:exclude-chunks=date,time,tIME", "+set", "date:create", "+set", "date:modify",
-            "-strip"]
+            "-strip", "-depth", "8"]
 BLOSSOMS = ["#6a4fd3", "#7b5fe0", "#8d72ea", "#a18af0", "#b7a5f5", "#cdbffa"]
 
 

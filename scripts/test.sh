@@ -42,7 +42,12 @@ run_e2e() {
   if (( workers > 1 )) && /usr/bin/python3 -c "import xdist" 2>/dev/null; then
     parallel=(-n "$workers")
   fi
-  /usr/bin/python3 -m pytest -q -p no:cacheprovider "${parallel[@]}" "$LK_ROOT/tests/e2e" "$@"
+  # The throwaway folders live in the build folder: pytest's shared default
+  # (/tmp/pytest-of-<user>) keeps only the last three runs of that user, so
+  # a second run started meanwhile (another checkout) deletes this one's.
+  # Beside the prefix template, they can also link its files.
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp "$LK_BUILD/e2e-tmp" "${parallel[@]}" \
+    "$LK_ROOT/tests/e2e" "$@"
 }
 
 lk_start_xvfb
