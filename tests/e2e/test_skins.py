@@ -12,7 +12,7 @@ import packages
 import prereq_packages as pp
 import winenv
 from test_prerequisite_dialog import find_window
-from launcher_windows import TITLE, BackgroundRun, build, by_id, through_engine_pages, write_string_file
+from launcher_windows import TITLE, BackgroundRun, build, by_id, write_string_file
 from pictures_helpers import has_colour, page_of, pixel
 
 SKIN = winenv.ROOT / "samples" / "skinned" / "skin"
@@ -76,7 +76,6 @@ def test_sample_skin_on_the_language_and_progress_pages(prefix, gui, tmp_path, o
     progress = winenv.screenshot(output_dir, "skinned-progress-page", "Progress page with the sample skin")
     page = page_of(gui.controls(TITLE))
     assert pixel(progress, (page.rect[0] + page.rect[2]) // 2, page.rect[1]) != AMBER_LINE, "English: no German line"
-    through_engine_pages(gui)
     assert run.result().exit_code == 0
 
 
@@ -101,7 +100,6 @@ def test_german_takes_its_own_progress_section(prefix, gui, tmp_path, output_dir
     assert pixel(shot, (left + right) // 2, line) == AMBER_LINE, "progress-0407's third rectangle"
     assert has_colour(shot, (right - 320, top, right, top + 90), LABEL_TEXT, 30), "ALL-0407's greeting"
     assert has_colour(shot, by_id(controls)[1008].rect, LABEL_TEXT, 30), "ALL-0407's text colour"
-    through_engine_pages(gui)
     assert run.result().exit_code == 0
 
 
@@ -127,7 +125,6 @@ def test_damaged_or_missing_skin_leaves_the_plain_look_and_the_run_goes_on(prefi
     list_box = ids[304].rect
     assert pixel(shot, list_box[0] + 40, list_box[3] + 30) != PAGE_BACKGROUND
     gui.keys(TITLE, "enter")
-    through_engine_pages(gui)
     assert run.result().exit_code == 0
 
 
@@ -174,5 +171,4 @@ def test_sample_skin_on_the_prerequisite_dialog(prefix, gui, engine_package, out
     assert has_colour(shot, ids[1].rect, BUTTON_UP) and has_colour(shot, ids[1].rect, BUTTON_TEXT, 30)
     assert has_colour(shot, (window[0], window[3] - 80, window[0] + 200, window[3]), LARK)
     gui.click(dialog, "#1")
-    through_engine_pages(gui)
     assert run.result(180).exit_code == 0
