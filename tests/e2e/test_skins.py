@@ -3,13 +3,15 @@ background rectangles and pictures where skin.ini puts them, buttons drawn
 with their pictures (and the pressed one), label and button text colours,
 German taking its own progress section, mirrored Arabic pages, and a skin
 package that is damaged or missing leaving the plain look while the run
-goes on."""
+goes on; and the prerequisite dialog in the same skin."""
 import subprocess
 
 import pytest
 
 import packages
+import prereq_packages as pp
 import winenv
+from test_prerequisite_dialog import find_window
 from launcher_windows import TITLE, BackgroundRun, build, by_id, write_string_file
 from pictures_helpers import has_colour, page_of, pixel
 
@@ -146,3 +148,27 @@ def test_mirrored_arabic_pages_keep_the_skin(prefix, gui, tmp_path, output_dir):
     gui.wait_text(TITLE, "cancel")
     gui.keys(TITLE, "alt+y")
     assert run.result().exit_code_unsigned == 0x80042000
+
+
+def test_sample_skin_on_the_prerequisite_dialog(prefix, gui, engine_package, output_dir):
+    package = engine_package()
+    pp.add_prerequisites(package, [("Alpha Runtime.prq", pp.child_prq("Alpha", "/sleep:1500"))],
+                         media={"Alpha": [winenv.LKCHILD]})
+    settings = (package / "setup.ini").read_text(encoding="utf-8").replace("[Startup]", "[Startup]\r\nSkin=dusk.skin", 1)
+    (package / "setup.ini").write_text(settings, encoding="utf-8")
+    subprocess.run([str(packages.build_lkpack()), "skin", str(SKIN), str(package / "dusk.skin")], check=True,
+                   capture_output=True)
+    prefix.start()
+    run = BackgroundRun(prefix, package)
+    dialog = find_window(gui, with_control=1035)
+    controls = gui.controls(dialog)
+    ids = by_id(controls)
+    assert ids[1].style & 0xF == 0xB and ids[9].style & 0xF == 0xB, "Install and Cancel are picture buttons"
+    assert any(c.cls == "LKWndImgCls" and c.visible for c in controls), "the side picture"
+    shot = winenv.screenshot(output_dir, "skinned-prerequisite-dialog", "The prerequisite dialog with the sample skin")
+    window = controls[0].rect
+    assert pixel(shot, (ids[1035].rect[0] + ids[1035].rect[2]) // 2, ids[1035].rect[1] - 3) == PAGE_BACKGROUND
+    assert has_colour(shot, ids[1].rect, BUTTON_UP) and has_colour(shot, ids[1].rect, BUTTON_TEXT, 30)
+    assert has_colour(shot, (window[0], window[3] - 80, window[0] + 200, window[3]), LARK)
+    gui.click(dialog, "#1")
+    assert run.result(180).exit_code == 0
