@@ -9,7 +9,7 @@ import time
 import install_helpers as ih
 import packages
 import winenv
-from launcher_windows import TITLE, BackgroundRun, build, by_id, write_string_file
+from launcher_windows import TITLE, BackgroundRun, build, by_id, through_engine_pages, write_string_file
 
 CONFIRM_AR = "\u0647\u0644 \u062a\u0631\u064a\u062f \u0627\u0644\u0625\u0644\u063a\u0627\u0621\u061f"
 
@@ -119,4 +119,5 @@ def test_a_skinned_package_gets_the_skinned_layout(prefix, gui, tmp_path, output
     gui.keys(title, "enter")
     gui.wait_text(title, "Preparing Setup", timeout=30)
     winenv.screenshot(output_dir, "progress-page-skinned", "Progress page in the skinned layout")
+    through_engine_pages(gui, title)
     assert run.result(120).exit_code == 0

@@ -162,15 +162,16 @@ def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui
     shutil.copy(package / "setup.exe", stub / "setup.exe")
     with ih.http_server(package, tmp_path / "server") as port:
         base = f"http://127.0.0.1:{port}"
-        # The cabinet arrives slowly: 64 KB every 300 ms.
-        urllib.request.urlopen(f"{base}/fault/web/data1.cab?drip=65536:300").read()
+        # The cabinet arrives slowly: 32 KB every 300 ms, some five seconds.
+        urllib.request.urlopen(f"{base}/fault/web/data1.cab?drip=32768:300").read()
         run = BackgroundRun(prefix, stub, f"-installfromweb:{base}/pkg/web")
         gui.wait_text(TITLE, "Preparing Setup")
         controls = by_id(gui.controls(TITLE))
         assert controls[309].text == "Estimated time left:" and controls[307].text == "Transfer rate: "
+        # The time left stays empty while less than a whole second is left.
         deadline = time.monotonic() + 60
-        while not gui.control(TITLE, "#308").text:
-            assert time.monotonic() < deadline, "no rate was shown"
+        while not (gui.control(TITLE, "#308").text and gui.control(TITLE, "#310").text):
+            assert time.monotonic() < deadline, "no rate and time left were shown"
             time.sleep(0.2)
         rate, time_left = gui.control(TITLE, "#308").text, gui.control(TITLE, "#310").text
         assert rate.endswith(" KB/s") and time_left.endswith(" sec"), (rate, time_left)
