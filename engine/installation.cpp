@@ -182,9 +182,10 @@ class rollback {
   bool committed_ = false;
 };
 
-// The pages, when the launcher handed a window over; none in a silent run.
+// The pages, when the launcher handed a window over; none in a silent run
+// or when the package's test settings switch them off.
 std::unique_ptr<engine_wizard> make_wizard(const session& s, const std::wstring& folder) {
-  if (!s.window || !IsWindow(s.window)) return nullptr;
+  if (!s.window || !IsWindow(s.window) || !s.test.pages) return nullptr;
   return std::make_unique<engine_wizard>(s.window, selected_language(s.command_line), s.header, folder);
 }
 

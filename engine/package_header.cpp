@@ -68,6 +68,7 @@ test_directives read_test_directives(const std::wstring& path) {
   for (std::uint32_t size : header_rules::parse_sizes(rules_text(profile_string(path, L"Test", L"TransferEvents"))))
     t.transfer_events.push_back(ULONG(size));
   t.copy_pause_ms = DWORD(_wtoi(profile_string(path, L"Test", L"CopyPause").c_str()));
+  t.pages = profile_string(path, L"Test", L"Pages") != L"0";
   t.call_delays = parse_faults(profile_string(path, L"Test", L"CallDelay"));
   return t;
 }

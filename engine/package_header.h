@@ -25,6 +25,7 @@ struct test_directives {
   bool pending_reboot = false;           // [Test] PendingReboot; a finished run then reports 3010
   std::vector<ULONG> transfer_events;    // [Test] TransferEvents
   DWORD copy_pause_ms = 0;               // [Test] CopyPause: the pages wait this long after each piece copied
+  bool pages = true;                     // [Test] Pages=0: no pages even with a window (tests of the launcher's own windows)
   // [Test] CallDelay: "call:ms" entries like Fail's ("engine.7:3000"; "*"
   // names every call); a matching call takes that long.
   std::vector<injected_fault> call_delays;

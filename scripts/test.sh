@@ -33,12 +33,14 @@ run_host() {
 
 run_e2e() {
   lk_build_windows || return 1
-  # Each test has its own prefix and, in parallel workers, its own display;
-  # most of a test's time is spent waiting for Wine, so a few more workers
-  # than cores pay off.
+  # Each test has its own prefix and, in parallel workers, its own display.
+  # A test keeps about two cores busy (Wine's server beside the programs), and
+  # the windows' tests wait for windows with time-outs, so a worker gets two
+  # cores: a two-core machine runs them one after another.
+  local workers="${LK_E2E_WORKERS:-$(( JOBS / 2 < 8 ? JOBS / 2 : 8 ))}"
   local parallel=()
-  if /usr/bin/python3 -c "import xdist" 2>/dev/null; then
-    parallel=(-n "${LK_E2E_WORKERS:-$(( JOBS < 8 ? JOBS + 1 : 8 ))}")
+  if (( workers > 1 )) && /usr/bin/python3 -c "import xdist" 2>/dev/null; then
+    parallel=(-n "$workers")
   fi
   /usr/bin/python3 -m pytest -q -p no:cacheprovider "${parallel[@]}" "$LK_ROOT/tests/e2e" "$@"
 }

@@ -33,11 +33,14 @@ def build_lkpack() -> Path:
 def build_package(output: Path, description: Path = SAMPLE, *, faults: str = "", pending_reboot: bool = False,
                   transfer_events=(), call_log=None, install_folder=None, support_size=None,
                   without_typelib_export: bool = False, launcher: bool = True, settings=(),
-                  call_delays: str = "") -> Path:
+                  call_delays: str = "", engine_pages: bool = False) -> Path:
     """Builds a package folder at output and returns it.
 
     call_log is a Linux path (written as its Z: name); install_folder a Windows
-    path; settings are extra "SECTION.KEY=VALUE" overrides of package.ini."""
+    path; settings are extra "SECTION.KEY=VALUE" overrides of package.ini.
+    The reference engine shows its own pages in an interactive run only with
+    engine_pages: the tests of the launcher's windows expect the run to go on
+    without them."""
     args = [str(build_lkpack()), "build-package", str(description), str(output),
             "--engine", str(ENGINE_WITHOUT_TYPELIB if without_typelib_export else ENGINE)]
     if launcher:
@@ -51,6 +54,8 @@ def build_package(output: Path, description: Path = SAMPLE, *, faults: str = "",
         overrides.append("Test.TransferEvents=" + ",".join(str(n) for n in transfer_events))
     if call_delays:
         overrides.append(f"Test.CallDelay={call_delays}")
+    if not engine_pages:
+        overrides.append("Test.Pages=0")
     if call_log is not None:
         overrides.append("Test.CallLog=" + winenv.to_windows(call_log))
     if install_folder is not None:

@@ -34,7 +34,7 @@ def host(prefix, engine_package, tmp_path):
     started = []
 
     def start(*args, copy_pause_ms=1500):
-        pkg = engine_package(install_folder=FOLDER, settings=[f"Test.CopyPause={copy_pause_ms}"])
+        pkg = engine_package(install_folder=FOLDER, settings=[f"Test.CopyPause={copy_pause_ms}"], engine_pages=True)
         report = tmp_path / "host-report.txt"
         proc = subprocess.Popen(["wine", str(LKENGINEHOST), winenv.to_windows(pkg), "/report:" + winenv.to_windows(report),
                                  *args], env=prefix.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -26,7 +26,7 @@ CASES = {
 def package_in_three_languages(tmp_path):
     package = build(tmp_path, {"EnableLangDlg": 1, "SplashTime": 0},
                     {"Supported": "0x0409,0x0407,0x0401", "Default": "0x0409", "RTLLangs": "0x0401"},
-                    install_folder=FOLDER, settings=["Test.CopyPause=1000"])
+                    install_folder=FOLDER, settings=["Test.CopyPause=1000"], engine_pages=True)
     for language in NAMES:
         write_string_file(package, language, names=NAMES if language == 0x0409 else None)
     return package

@@ -61,8 +61,9 @@ def test_redirect_loop_fails_promptly_like_a_missing_file(prefix, engine_package
 
     res, seconds, asked = web_install(prefix, pkg, tmp_path / "b", {name: "loop=1"})
     assert (res.exit_code, failure_of(prefix)) == expected, res
-    # Six sends at most, each giving up after its bound of redirects.
-    assert 0 < asked.count(name) <= 6 * 11, asked.count(name)
+    # The copy's size query and its read each make six sends at most, each
+    # giving up after its bound of redirects.
+    assert 0 < asked.count(name) <= 2 * 6 * 11, asked.count(name)
     assert seconds < 30, seconds
 
 

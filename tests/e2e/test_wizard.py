@@ -20,7 +20,7 @@ CONFIRM = "Are you sure you want to cancel the setup?"
 def three_language_package(tmp_path, supported="0x0409,0x0407,0x040c", default="0x0409", **startup):
     log = tmp_path / "calls.log"
     package = build(tmp_path, {"EnableLangDlg": 1, "SplashTime": 0, **startup},
-                    {"Supported": supported, "Default": default}, call_log=log)
+                    {"Supported": supported, "Default": default}, call_log=log, engine_pages=True)
     for language in (0x0409, 0x0407, 0x040c):
         write_string_file(package, language, names={0x0409: "English", 0x0407: "German", 0x040c: "French"}
                           if language == 0x0409 else None)
@@ -90,7 +90,8 @@ def test_instance_page_lists_the_named_instances_and_passes_the_chosen_one(prefi
     add_instance(prefix, "{C0000000-0000-0000-0000-00000000000C}")  # no DisplayName: not listed
     log = tmp_path / "calls.log"
     # LogMode 4 gives the new-instance option.
-    package = build(tmp_path, {"ScriptDriven": 4, "LogMode": 4, "AllUsers": 1, "SplashTime": 0}, call_log=log)
+    package = build(tmp_path, {"ScriptDriven": 4, "LogMode": 4, "AllUsers": 1, "SplashTime": 0}, call_log=log,
+                    engine_pages=True)
     run = BackgroundRun(prefix, package)
     gui.wait_text(TITLE, "Existing Installed Instances Detected")
     rows = gui.rows(TITLE, INSTANCE_LIST)
@@ -149,13 +150,14 @@ def test_progress_page_refuses_the_close_while_cancel_is_disabled_then_asks(pref
 
 
 def test_progress_page_shows_the_rate_and_time_left_of_a_web_install(prefix, gui, tmp_path, output_dir):
-    # A package whose cabinet holds half a megabyte that does not compress.
+    # A package whose cabinet holds a megabyte that does not compress: at the
+    # first refresh (one second in) several seconds are still left.
     description = tmp_path / "description"
     shutil.copytree(packages.SAMPLE, description)
-    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(512 * 1024))
+    (description / "files" / "big.bin").write_bytes(random.Random(7).randbytes(1024 * 1024))
     with open(description / "package.ini", "a") as ini:
         ini.write("big.bin=files/big.bin\n")
-    package = packages.build_package(tmp_path / "package", description)
+    package = packages.build_package(tmp_path / "package", description, engine_pages=True)
     write_package_settings(package, {"SplashTime": 0})
     stub = tmp_path / "stub"
     stub.mkdir()

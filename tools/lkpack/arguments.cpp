@@ -4,8 +4,8 @@
 namespace lkpack {
 namespace {
 
-const option_spec* find_option(const command_spec& spec, const std::string& name) {
-  for (const option_spec& o : spec.options)
+const option_syntax* find_option(const command_syntax& syntax, const std::string& name) {
+  for (const option_syntax& o : syntax.options)
     if (o.name == name) return &o;
   return nullptr;
 }
@@ -43,7 +43,7 @@ std::vector<std::string> parsed_args::all(const std::string& option) const {
   return it == values_.end() ? std::vector<std::string>() : it->second;
 }
 
-parsed_args parse_arguments(const command_spec& spec, const std::vector<std::string>& args) {
+parsed_args parse_arguments(const command_syntax& syntax, const std::vector<std::string>& args) {
   parsed_args out;
   for (const std::string& a : args) {
     if (a == "--") break;
@@ -65,7 +65,7 @@ parsed_args parse_arguments(const command_spec& spec, const std::vector<std::str
     }
     const std::size_t eq = a.find('=');
     const std::string name = a.substr(0, eq);
-    const option_spec* o = find_option(spec, name);
+    const option_syntax* o = find_option(syntax, name);
     if (!o) throw usage_error("unknown option '" + name + "'");
     if (out.has(name) && !o->repeatable) throw usage_error("option '" + name + "' given more than once");
     if (o->value.empty()) {
@@ -79,26 +79,26 @@ parsed_args parse_arguments(const command_spec& spec, const std::vector<std::str
       throw usage_error("option '" + name + "' needs a value (" + o->value + ")");
     }
   }
-  const std::size_t most = spec.positional.size(), least = most - spec.optional_positional;
+  const std::size_t most = syntax.positional.size(), least = most - syntax.optional_positional;
   if (out.positional.size() > most) throw usage_error("unexpected argument '" + out.positional[most] + "'");
-  if (out.positional.size() < least) throw usage_error("missing argument " + spec.positional[out.positional.size()]);
+  if (out.positional.size() < least) throw usage_error("missing argument " + syntax.positional[out.positional.size()]);
   return out;
 }
 
-std::string usage_line(const command_spec& spec) {
-  std::string line = "lkpack " + spec.name;
-  for (std::size_t i = 0; i < spec.positional.size(); ++i) {
-    const bool optional = i >= spec.positional.size() - spec.optional_positional;
-    line += optional ? " [" + spec.positional[i] + "]" : " " + spec.positional[i];
+std::string usage_line(const command_syntax& syntax) {
+  std::string line = "lkpack " + syntax.name;
+  for (std::size_t i = 0; i < syntax.positional.size(); ++i) {
+    const bool optional = i >= syntax.positional.size() - syntax.optional_positional;
+    line += optional ? " [" + syntax.positional[i] + "]" : " " + syntax.positional[i];
   }
-  if (!spec.options.empty()) line += " [options]";
+  if (!syntax.options.empty()) line += " [options]";
   return line;
 }
 
-std::string command_help(const command_spec& spec) {
-  std::string out = "usage: " + usage_line(spec) + "\n\n" + wrapped(spec.summary, 2, 79);
-  if (!spec.options.empty()) out += "\noptions:\n";
-  for (const option_spec& o : spec.options) {
+std::string command_help(const command_syntax& syntax) {
+  std::string out = "usage: " + usage_line(syntax) + "\n\n" + wrapped(syntax.summary, 2, 79);
+  if (!syntax.options.empty()) out += "\noptions:\n";
+  for (const option_syntax& o : syntax.options) {
     std::string head = "  " + o.name + (o.value.empty() ? "" : " " + o.value);
     out += head + "\n" + wrapped(o.help + (o.repeatable ? " May be given more than once." : ""), 6, 79);
   }

@@ -10,20 +10,20 @@
 
 namespace lkpack {
 
-struct option_spec {
+struct option_syntax {
   std::string name;         // with its dashes: "--engine"
   std::string value;        // the value's placeholder ("FILE"); empty for a switch
   std::string help;         // one or more sentences
   bool repeatable = false;  // may be given more than once
 };
 
-struct command_spec {
+struct command_syntax {
   std::string name;                     // "build-package"
   std::string brief;                    // one line for the tool's list of commands
   std::vector<std::string> positional;  // placeholders, in order: "DESCRIPTION", "OUTPUT"
   std::size_t optional_positional = 0;  // how many of the last placeholders may be left out
   std::string summary;                  // what the command does, a paragraph
-  std::vector<option_spec> options;
+  std::vector<option_syntax> options;
 };
 
 // A bad command line: the message is one line that names the argument.
@@ -54,18 +54,18 @@ class parsed_args {
   std::vector<std::pair<std::string, std::string>> order_;
 };
 
-// Checks `args` (the words after the command's name) against `spec`. An
+// Checks `args` (the words after the command's name) against `syntax`. An
 // option's value follows as the next word or after '=' ("--engine=x"); "--"
 // ends the options. Throws usage_error for an unknown option, a missing or
 // unexpected value, a switch or single option given twice, or a wrong number
 // of positional arguments; --help anywhere skips those checks.
-parsed_args parse_arguments(const command_spec& spec, const std::vector<std::string>& args);
+parsed_args parse_arguments(const command_syntax& syntax, const std::vector<std::string>& args);
 
 // The command's help: usage line, summary, and every option with its help,
 // wrapped to 79 columns.
-std::string command_help(const command_spec& spec);
+std::string command_help(const command_syntax& syntax);
 
 // "lkpack NAME POSITIONAL... [options]".
-std::string usage_line(const command_spec& spec);
+std::string usage_line(const command_syntax& syntax);
 
 }  // namespace lkpack

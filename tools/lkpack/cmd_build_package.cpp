@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-command_spec make_spec() {
+command_syntax make_spec() {
   return {
       "build-package",
       "a package folder from a description folder",

@@ -8,7 +8,7 @@
 namespace lkpack {
 namespace {
 
-command_spec make_spec() {
+command_syntax make_spec() {
   return {
       "checksum",
       "the MD5 and SHA-256 digests of a file, for a .prq CheckSum",

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-command_spec make_spec() {
-  command_spec s = {
+command_syntax make_spec() {
+  command_syntax s = {
       "payload",
       "a single-file setup.exe: a launcher with a package appended (and signed)",
       {"LAUNCHER", "OUTPUT"},
@@ -49,7 +49,7 @@ command_spec make_spec() {
           {"--sign", "", "Sign OUTPUT after the payload is appended (see the signing options, as lkpack sign)."},
       },
   };
-  for (const option_spec& o : signing_options()) s.options.push_back(o);
+  for (const option_syntax& o : signing_options()) s.options.push_back(o);
   return s;
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-command_spec make_spec() {
-  command_spec s = {
+command_syntax make_spec() {
+  command_syntax s = {
       "sign",
       "signs a launcher with osslsigncode after its payload is appended",
       {"SETUP_EXE", "OUTPUT"},

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const command_spec spec = {
+const command_syntax syntax = {
     "skin",
     "builds a skin package from a skin folder, or lists one",
     {"SKIN_FOLDER", "OUTPUT"},
@@ -106,11 +106,11 @@ int run(const parsed_args& args) {
     if (!args.positional.empty()) throw usage_error("unexpected argument '" + args.positional[0] + "' with '--list'");
     return list(fs::u8path(args.get("--list")));
   }
-  if (args.positional.size() < 2) throw usage_error("missing argument " + spec.positional[args.positional.size()]);
+  if (args.positional.size() < 2) throw usage_error("missing argument " + syntax.positional[args.positional.size()]);
   return build_skin_package(fs::u8path(args.positional[0]), fs::u8path(args.positional[1]), "lkpack skin") ? 0 : 1;
 }
 
-const command_registration registered(spec, run);
+const command_registration registered(syntax, run);
 
 }  // namespace
 

@@ -24,7 +24,7 @@ struct options {
   bool cp1252 = false;
 };
 
-const command_spec spec = {
+const command_syntax syntax = {
     "trace-decode",
       "decodes a launcher's trace file",
     {"TRACE"},
@@ -83,7 +83,7 @@ int trace_decode(const parsed_args& args) {
   return 1;
 }
 
-const command_registration registration(spec, trace_decode);
+const command_registration registration(syntax, trace_decode);
 
 }  // namespace
 }  // namespace lkpack

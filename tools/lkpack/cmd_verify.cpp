@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const command_spec spec = {
+const command_syntax syntax = {
     "verify",
       "reads a launcher as it reads itself: packaged, payload entries, signature",
     {"SETUP_EXE"},
@@ -55,7 +55,7 @@ int run(const parsed_args& args) {
   return rc;
 }
 
-const command_registration registered(spec, run);
+const command_registration registered(syntax, run);
 
 }  // namespace
 }  // namespace lkpack

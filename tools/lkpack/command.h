@@ -20,7 +20,7 @@ typedef int (*command_main)(const parsed_args& args);
 typedef int (*command_fn)(const std::vector<std::string>& args);
 
 struct command_registration {
-  command_registration(const command_spec& spec, command_main fn);
+  command_registration(const command_syntax& syntax, command_main fn);
   command_registration(const char* name, const char* usage, command_fn fn);
 };
 

@@ -12,8 +12,8 @@ namespace lkpack {
 namespace {
 
 struct entry {
-  command_spec spec;          // name and summary for every command
-  command_main fn = nullptr;  // commands described by their spec
+  command_syntax syntax;          // name and summary for every command
+  command_main fn = nullptr;  // commands described by their syntax
   std::string usage;          // the older form's free text
   command_fn raw = nullptr;
 };
@@ -34,14 +34,14 @@ std::string tool_help() {
   for (const auto& c : registry()) {
     std::string line = "  " + c.first;
     line += std::string(line.size() < 18 ? 18 - line.size() : 1, ' ');
-    out += line + (c.second.raw ? first_line(c.second.usage) : c.second.spec.brief) + "\n";
+    out += line + (c.second.raw ? first_line(c.second.usage) : c.second.syntax.brief) + "\n";
   }
   out += "\nExit codes: 0 done, 1 the work failed (no output is left half-written), 2 bad arguments.\n";
   return out;
 }
 
 int run_command(entry& e, const std::vector<std::string>& args) {
-  const std::string& name = e.spec.name;
+  const std::string& name = e.syntax.name;
   try {
     if (e.raw) {
       if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -50,9 +50,9 @@ int run_command(entry& e, const std::vector<std::string>& args) {
       }
       return e.raw(args);
     }
-    parsed_args parsed = parse_arguments(e.spec, args);
+    parsed_args parsed = parse_arguments(e.syntax, args);
     if (parsed.help) {
-      std::fputs(command_help(e.spec).c_str(), stdout);
+      std::fputs(command_help(e.syntax).c_str(), stdout);
       return 0;
     }
     return e.fn(parsed);
@@ -67,15 +67,15 @@ int run_command(entry& e, const std::vector<std::string>& args) {
 
 }  // namespace
 
-command_registration::command_registration(const command_spec& spec, command_main fn) {
-  entry& e = registry()[spec.name];
-  e.spec = spec;
+command_registration::command_registration(const command_syntax& syntax, command_main fn) {
+  entry& e = registry()[syntax.name];
+  e.syntax = syntax;
   e.fn = fn;
 }
 
 command_registration::command_registration(const char* name, const char* usage, command_fn fn) {
   entry& e = registry()[name];
-  e.spec.name = name;
+  e.syntax.name = name;
   e.usage = usage;
   e.raw = fn;
 }

@@ -10,7 +10,7 @@ namespace lkpack {
 
 namespace fs = std::filesystem;
 
-std::vector<option_spec> signing_options() {
+std::vector<option_syntax> signing_options() {
   return {
       {"--cert", "FILE", "The signing certificate (with its chain), PEM or DER, for osslsigncode's -certs."},
       {"--key", "FILE", "The certificate's private key, PEM or DER, for osslsigncode's -key."},
@@ -28,7 +28,7 @@ std::vector<option_spec> signing_options() {
 }
 
 bool has_signing_options(const parsed_args& args) {
-  for (const option_spec& o : signing_options())
+  for (const option_syntax& o : signing_options())
     if (args.has(o.name)) return true;
   return false;
 }

@@ -21,7 +21,7 @@ struct signing_request {
 };
 
 // The options that describe a signing, shared by `sign` and `payload --sign`.
-std::vector<option_spec> signing_options();
+std::vector<option_syntax> signing_options();
 
 // The request the options give. Throws usage_error when they name no key,
 // both a key pair and a PKCS#12 file, or two password sources.

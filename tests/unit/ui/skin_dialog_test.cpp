@@ -10,6 +10,7 @@
 #include "tests/unit/foundation/scratch_folder.h"
 #include "tests/unit/ui/skin_fixtures.h"
 #include "tests/unit/ui/test_dialog.h"
+#include "ui/common_controls.h"
 #include "ui/display_image.h"
 
 namespace {
@@ -31,9 +32,7 @@ const char kIni[] =
 class SkinDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The progress bar's class comes with the common controls library.
-    static HMODULE common_controls = LoadLibraryW(L"comctl32.dll");
-    ASSERT_NE(common_controls, nullptr);
+    ASSERT_TRUE(lk::ensure_common_controls()) << "the progress bar's class";
     package_ = folder_ / L"sample.skin";
     // corner.bmp: blue with a magenta (transparent) top-left pixel.
     ASSERT_TRUE(skin_fixtures::write_package(
