@@ -53,6 +53,9 @@ class BackgroundRun:
             target=lambda: self._out.update(res=prefix.run(package / "setup.exe", args, timeout=timeout)))
         self._thread.start()
 
+    def alive(self) -> bool:
+        return self._thread.is_alive()
+
     def result(self, timeout: float = 120) -> winenv.RunResult:
         self._thread.join(timeout)
         assert not self._thread.is_alive(), "the launcher did not end"

@@ -9,7 +9,7 @@ import time
 import install_helpers as ih
 import packages
 import winenv
-from launcher_windows import TITLE, BackgroundRun, build, by_id, through_engine_pages, write_string_file
+from launcher_windows import TITLE, BackgroundRun, build, by_id, write_string_file
 
 CONFIRM_AR = "\u0647\u0644 \u062a\u0631\u064a\u062f \u0627\u0644\u0625\u0644\u063a\u0627\u0621\u061f"
 
@@ -119,5 +119,15 @@ def test_a_skinned_package_gets_the_skinned_layout(prefix, gui, tmp_path, output
     gui.keys(title, "enter")
     gui.wait_text(title, "Preparing Setup", timeout=30)
     winenv.screenshot(output_dir, "progress-page-skinned", "Progress page in the skinned layout")
-    through_engine_pages(gui, title)
-    assert run.result(120).exit_code == 0
+    # The engine's own pages, when it shows them in the frame, are gone
+    # through with Enter (Install, Finish); the run then ends by itself.
+    deadline = time.monotonic() + 120
+    while run.alive() and time.monotonic() < deadline:
+        try:
+            shown = {c.id for c in gui.controls(title) if c.visible}
+        except winenv.GuiError:
+            shown = set()
+        if shown & {711, 731}:  # the ready page's product, the finished page's hint
+            gui.keys(title, "enter")
+        time.sleep(0.3)
+    assert run.result(10).exit_code == 0
