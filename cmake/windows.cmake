@@ -53,6 +53,12 @@ target_link_libraries(lk_all INTERFACE lk_launcher)
 
 # The launcher itself: a small entry file, resources, and the libraries.
 add_executable(setup WIN32 launcher/main.cpp resources/setup.rc)
+# windres reads the pictures, icon and manifest itself; the build must know
+# them, or a changed picture would leave an old setup.exe in place.
+file(GLOB LK_RESOURCE_INPUTS CONFIGURE_DEPENDS
+  ${LK_ROOT}/resources/*.rc ${LK_ROOT}/resources/*.h ${LK_ROOT}/resources/*.manifest
+  ${LK_ROOT}/resources/art/*)
+set_source_files_properties(resources/setup.rc PROPERTIES OBJECT_DEPENDS "${LK_RESOURCE_INPUTS}")
 target_link_options(setup PRIVATE -municode -mwindows)
 target_link_libraries(setup PRIVATE lk_launcher)
 set_target_properties(setup PROPERTIES OUTPUT_NAME setup RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
