@@ -338,16 +338,31 @@ TEST_F(HttpFile, FileSourcesLeaveNothingInTheInternetCache) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << "the download has a copy in the cache";
 }
 
-TEST_F(HttpFile, BodyThatNeverComesFailsWithTheTimeout) {
-  auto http = open(server_url(L"/data/100000?stall=3000&stall_ms=1000"), 200);
-  std::vector<char> data;
-  DWORD error = 0;
-  DWORD start = GetTickCount();
-  EXPECT_FALSE(read_all(*http, data, 64 * 1024, &error));
-  EXPECT_EQ(error, DWORD(ERROR_INTERNET_TIMEOUT));
-  EXPECT_EQ(data.size(), 3000u);
-  EXPECT_EQ(first_mismatch(data, 0), -1);
-  EXPECT_LT(GetTickCount() - start, 20000u);
+TEST_F(HttpFile, BodyThatNeverComesFailsWithTheTimeoutAfterEveryByteBeforeIt) {
+  // The stall never ends within the retries: the read fails with the
+  // time-out, and every byte sent before the stall has been handed over,
+  // in the first piece and far into a link measured fast, where a read
+  // that waited for a whole piece would lose the part that had come.
+  struct Case {
+    DWORD stall;
+    DWORD timeout_ms;
+    DWORD stall_ms;
+  } cases[] = {
+      {3000, 200, 1000},
+      {200700, 500, 2000},
+  };
+  for (const Case& c : cases) {
+    auto http = open(server_url(stringx::formatted(L"/data/1000000?stall=%lu&stall_ms=%lu", c.stall, c.stall_ms).c_str()),
+                     c.timeout_ms);
+    std::vector<char> data;
+    DWORD error = 0;
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(read_all(*http, data, 64 * 1024, &error)) << c.stall;
+    EXPECT_EQ(error, DWORD(ERROR_INTERNET_TIMEOUT)) << c.stall;
+    EXPECT_EQ(data.size(), c.stall);
+    EXPECT_EQ(first_mismatch(data, 0), -1) << c.stall;
+    EXPECT_LT(GetTickCount() - start, 20000u) << c.stall;
+  }
 }
 
 TEST_F(HttpFile, UntrustedCertificateFails) {
