@@ -36,7 +36,7 @@ stringx part(const wchar_t* text, DWORD length) { return text && length ? string
 void inet_file::set_dialogs_allowed(bool allowed) { g_dialogs_allowed = allowed; }
 bool inet_file::dialogs_allowed() { return g_dialogs_allowed; }
 
-inet_file::inet_file() : owner_(GetDesktopWindow()), connection_(new wininet_async_handle) {
+inet_file::inet_file() : connection_(new wininet_async_handle) {
   LARGE_INTEGER frequency;
   if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
     frequency_ = std::uint64_t(frequency.QuadPart);
@@ -230,7 +230,7 @@ DWORD inet_file::on_error() {
     answer = ERROR_CANCELLED;
   } else if (dialogs_allowed()) {
     const wininet_api* api = wininet();
-    DWORD result = api ? api->InternetErrorDlg(owner_, handle(), error,
+    DWORD result = api ? api->InternetErrorDlg(owner(), handle(), error,
                                                FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS |
                                                    FLAGS_ERROR_UI_FLAGS_GENERATE_DATA,
                                                nullptr)

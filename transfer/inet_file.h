@@ -106,7 +106,9 @@ class inet_file : public wininet_async_handle {
     body_start_ = position_;
   }
   void set_range_start(DWORD start) { range_start_ = position_ = start; }
-  HWND owner() const { return owner_; }
+  // The error dialog's parent: the one set, else the desktop, asked only
+  // when a dialog is due (under Wine the desktop window opens the display).
+  HWND owner() const { return owner_ ? owner_ : GetDesktopWindow(); }
   DWORD autodial_flags_ = INTERNET_AUTODIAL_FORCE_ONLINE;
 
   inet_session session_;
@@ -136,7 +138,7 @@ class inet_file : public wininet_async_handle {
   DWORD window_tick_ = 0;
   DWORD retry_limit_ = 5;
   DWORD attempt_ = 0;
-  HWND owner_;
+  HWND owner_ = nullptr;
   std::uint64_t frequency_ = 1000;
   bool has_performance_counter_ = false;
   wininet_async_handle* connection_ = nullptr;
