@@ -16,7 +16,9 @@ find_program(LK_AS NAMES i686-w64-mingw32-as REQUIRED)
 set(LK_DELAY_DIR ${CMAKE_BINARY_DIR}/delay_load)
 file(MAKE_DIRECTORY ${LK_DELAY_DIR})
 
-foreach(lib IN LISTS LK_DELAY_LOADED)
+# Makes the delay-load library of system library `lib` as the imported
+# target `target`.
+function(lk_delay_library lib target)
   find_library(LK_IMPLIB_${lib} NAMES lib${lib}.a REQUIRED)
   set(out ${LK_DELAY_DIR}/liblk_delay_${lib}.a)
   add_custom_command(OUTPUT ${out}
@@ -25,9 +27,22 @@ foreach(lib IN LISTS LK_DELAY_LOADED)
     DEPENDS ${LK_IMPLIB_${lib}} ${LK_ROOT}/cmake/delay_thunks.cmake
     COMMENT "Delay-load library for ${lib}")
   add_custom_target(lk_delay_${lib} DEPENDS ${out})
-  add_library(${lib} STATIC IMPORTED GLOBAL)
-  set_target_properties(${lib} PROPERTIES IMPORTED_LOCATION ${out})
-  add_dependencies(${lib} lk_delay_${lib})
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${out})
+  add_dependencies(${target} lk_delay_${lib})
   # The thunks call the binder in foundation, which must come after them.
-  set_property(TARGET ${lib} PROPERTY INTERFACE_LINK_LIBRARIES lk_foundation)
+  set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES lk_foundation)
+endfunction()
+
+foreach(lib IN LISTS LK_DELAY_LOADED)
+  lk_delay_library(${lib} ${lib})
+endforeach()
+
+# The product's own libraries also take user32 and gdi32 late, as lk_user32
+# and lk_gdi32: a launcher that relaunches its copy calls neither before the
+# copy runs, and a Wine process spends some 30 ms starting user32. The
+# helper programs keep the plain imports, so the trivial program the
+# benchmark compares with stays what it was.
+foreach(lib user32 gdi32)
+  lk_delay_library(${lib} lk_${lib})
 endforeach()

@@ -36,16 +36,16 @@ target_include_directories(lk_contracts INTERFACE ${LK_ROOT})
 # What each library uses: the layers below it and the system libraries it
 # calls. No link group: a call into a higher layer fails to link. The
 # include directions are checked from cmake/layers.txt.
-target_link_libraries(lk_foundation PUBLIC advapi32 ole32 oleaut32 rpcrt4 shell32 shlwapi user32)
+target_link_libraries(lk_foundation PUBLIC advapi32 ole32 oleaut32 rpcrt4 shell32 shlwapi lk_user32)
 target_link_libraries(lk_contracts INTERFACE lk_foundation)
-target_link_libraries(lk_transfer PUBLIC lk_foundation user32)
+target_link_libraries(lk_transfer PUBLIC lk_foundation lk_user32)
 target_link_libraries(lk_reporting PUBLIC lk_foundation)
-target_link_libraries(lk_ui PUBLIC lk_transfer lk_contracts lk_foundation comctl32 user32 gdi32 ole32)
-target_link_libraries(lk_reporting_dialogs PUBLIC lk_ui lk_contracts lk_foundation ole32 oleaut32 user32 gdi32)
+target_link_libraries(lk_ui PUBLIC lk_transfer lk_contracts lk_foundation comctl32 lk_user32 lk_gdi32 ole32)
+target_link_libraries(lk_reporting_dialogs PUBLIC lk_ui lk_contracts lk_foundation ole32 oleaut32 lk_user32 lk_gdi32)
 target_link_libraries(lk_prerequisites PUBLIC lk_reporting_dialogs lk_ui lk_contracts lk_reporting lk_transfer lk_foundation
-  advapi32 comctl32 shell32 user32)
+  advapi32 comctl32 shell32 lk_user32)
 target_link_libraries(lk_launcher PUBLIC lk_prerequisites lk_reporting_dialogs lk_ui lk_reporting lk_transfer
-  lk_contracts lk_foundation advapi32 ole32 oleaut32 user32 uuid)
+  lk_contracts lk_foundation advapi32 ole32 oleaut32 lk_user32 uuid)
 
 # The whole product, for helper programs that drive it as the launcher does.
 add_library(lk_all INTERFACE)
