@@ -17,8 +17,10 @@ const std::size_t name_window_bytes = 520;  // each string is read from such a w
 const std::size_t size_window_bytes = 30;
 // The largest header an entry can have: three string windows and the size.
 const std::size_t max_header_bytes = 3 * name_window_bytes + size_window_bytes;
-const std::size_t work_buffer_bytes = 32768;
-const std::size_t copy_piece_bytes = 16384;
+// Data is copied in pieces of 256 KB: under Wine every read and write is a
+// call of its own, and 16 KB pieces made a 48 MB payload's copy 40 % slower.
+const std::size_t work_buffer_bytes = 262144;
+const std::size_t copy_piece_bytes = 262144;
 // The launcher treats itself as packaged only when more than this many bytes
 // follow its image, so the writer pads a smaller payload up to it.
 const std::uint32_t packaged_threshold = 51200;

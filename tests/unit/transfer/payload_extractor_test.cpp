@@ -71,7 +71,10 @@ TEST_F(PayloadExtractorTest, MissingDestinationIsCreatedAndListed) {
 }
 
 TEST_F(PayloadExtractorTest, FilesLandUnderTheirStoredPaths) {
-  const std::string big(100000, 'b');
+  // Several copy pieces and a partial last one, in a pattern that shows a
+  // piece out of place.
+  std::string big(600001, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i % 251 + i / 65536);
   stringx launcher = package({entry(u"setup.ini", u"setup.ini", "[Startup]"),
                               entry(u"big.bin", u"Disk1\\sub/big.bin", big),
                               entry(u"empty.txt", u"Disk1\\empty.txt", "")});
