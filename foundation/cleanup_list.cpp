@@ -65,6 +65,19 @@ bool remove_with_retry(const stringx& path, unsigned char kind, Remove remove, i
   return !path_exists(path, kind);
 }
 
+// A file is deleted when it can be; only one that resists is asked whether
+// this process runs it, and then it is not retried. (Asking every file
+// first cost about a millisecond each under Wine, which opens the file to
+// answer.) False when the file is still there.
+bool remove_file_with_retry(const stringx& file) {
+  for (int attempt = 1; attempt <= retried_attempts; ++attempt) {
+    if (!path_exists(file, exists_as_file) || delete_file(file.c_str())) return true;
+    if (attempt == 1 && runs_from(file)) return false;
+    if (attempt < retried_attempts) wait_before_retry();
+  }
+  return !path_exists(file, exists_as_file);
+}
+
 // What is still held at the end goes at the next restart; Windows removes
 // a folder then only when it is empty. A refusal (no rights) is ignored.
 void delete_at_restart(const std::vector<stringx>& paths) {
@@ -89,15 +102,10 @@ void cleanup_list::run() {
     std::vector<stringx> held_files, held_folders;
     for (const stringx& file : files_) {
       tell_deletion(file_entry, file);
-      if (!runs_from(file)) {
-        if (!remove_with_retry(file, exists_as_file, [](const wchar_t* p) { return delete_file(p) != FALSE; },
-                               retried_attempts))
-          add_once(held_files, file);
-      } else if (file != own) {
-        // The own file is left to the self-deletion below, or, without it,
-        // to the first launcher, which deletes its copy once it has ended.
-        add_once(held_files, file);
-      }
+      // The own file is left to the self-deletion below, or, without it,
+      // to the first launcher, which deletes its copy once it has ended.
+      if (file == own) continue;
+      if (!remove_file_with_retry(file)) add_once(held_files, file);
     }
     for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) {
       tell_deletion(folder_entry, *folder);
