@@ -8,6 +8,7 @@
 #include "foundation/library_loader.h"
 #include "foundation/scoped_handles.h"
 #include "foundation/windows_version.h"
+#include "launcher/media_preparation.h"
 #include "reporting/trace.h"
 #include "transfer/media_seams.h"
 
@@ -51,6 +52,26 @@ void set_com_security() {
   }
 }
 
+// Under Wine the first window of a process (COM's apartment window is one)
+// loads the display driver and parses the theme: some 50 ms. A run that
+// goes on to host the engine (the copy, a launcher carrying its package)
+// asks for the desktop on a helper thread at start, so that this happens
+// while the main thread prepares the files rather than after. Windows has
+// the desktop ready; the question costs nothing there.
+DWORD WINAPI open_display(void*) {
+  GetDesktopWindow();
+  return 0;
+}
+
+void open_display_early(const wchar_t* raw_command_line, const stringx& own_path) {
+  stringx raw(raw_command_line);
+  // Extracting a package only (extract_all) ends before the engine.
+  if (raw.find(L"extract_all") >= 0) return;
+  if (raw.find(L"tempdisk1folder:") < 0 && !is_packaged(own_path)) return;
+  HANDLE thread = CreateThread(nullptr, 0, open_display, nullptr, 0, nullptr);
+  if (thread) CloseHandle(thread);
+}
+
 }  // namespace
 
 stringx own_module_path() {
@@ -82,6 +103,7 @@ void start_process(const wchar_t* raw_command_line) {
   lk::restrict_library_search();
   restrict_dll_directories(raw_command_line);
   stringx path = own_module_path();
+  open_display_early(raw_command_line, path);
   lk::start_tracing();
   lk::cleanup_list::set_deletion_hook(&lk::trace::deleter_delete);
   // The file-system and INI helpers open URLs through the media layer.

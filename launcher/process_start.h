@@ -6,7 +6,9 @@
 
 #include "foundation/stringx.h"
 
-// Steps before the run: error mode, library search, trace start, seams.
+// Steps before the run: error mode, library search, trace start, seams;
+// a run that goes on to host the engine also has the display opened on a
+// helper thread meanwhile (under Wine that takes some 50 ms).
 void start_process(const wchar_t* raw_command_line);
 // Initialises COM for an apartment-threaded main thread and sets its
 // process security, once per process; later calls only return the first
