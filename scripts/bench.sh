@@ -33,6 +33,14 @@ sys.exit(rc.returncode)' "$@"
 
 bench_median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
+# The median of a[i] / b[i] over two blank-separated lists of equal length.
+bench_pair_ratio_median() {
+  local -a a=($1) b=($2) r=()
+  local i
+  for i in "${!a[@]}"; do r+=("$(awk -v x="${a[$i]}" -v y="${b[$i]}" 'BEGIN { printf "%.3f", (y > 0 ? x / y : 0) }')"); done
+  printf '%s\n' "${r[@]}" | sort -g | sed -n "$(( (${#r[@]} + 1) / 2 ))p"
+}
+
 bench_http_download() {
   lk_build_windows >/dev/null || return 1
   # The copies go to memory where there is some: a shared disk's writeback
@@ -146,12 +154,15 @@ bench_win() { local p="$1"; echo "Z:${p//\//\\}"; }
 # setup.exe /s on a package folder whose engine does next to nothing (the
 # sample: one small file), the relaunch from the temporary folder included,
 # against a Wine program that only exits (lkchild /exit:0). Paired runs (one
-# of each in turn, BENCH_RUNS pairs, 11 unless set) after a warm-up pair;
+# of each in turn, BENCH_RUNS pairs, 21 unless set) after a warm-up pair;
 # medians and peak memory (the largest resident set of the run's processes).
+# The median of the pairs' own ratios is printed too: a Wine start swings
+# with the machine's load from one second to the next, and the two runs of a
+# pair see nearly the same machine.
 bench_setup_run() {
   lk_build_windows >/dev/null || return 1
   lk_build_host >/dev/null || return 1
-  local w="$BENCH_WORK/setup-run" runs="${BENCH_RUNS:-11}"
+  local w="$BENCH_WORK/setup-run" runs="${BENCH_RUNS:-21}"
   mkdir -p "$w"
   bench_sample_package "$w/pkg" || return 1
   lk_start_prefix "$LK_BUILD/prefix-bench"
@@ -173,6 +184,7 @@ bench_setup_run() {
   echo "  setup.exe /s:                   ${lk} ms, peak $(bench_median "${lk_kb[@]}") KB"
   echo "  a Wine program that only exits: ${bare} ms, peak $(bench_median "${bare_kb[@]}") KB"
   awk -v a="$lk" -v b="$bare" 'BEGIN { if (b > 0) printf "  ratio %.2f (target <= 4)\n", a / b }'
+  echo "  median of the pairs' ratios $(bench_pair_ratio_median "${lk_ms[*]}" "${bare_ms[*]}")"
   rm -rf "$w"
   return $rc
 }
@@ -183,14 +195,14 @@ bench_setup_run() {
 # temporary folder, the engine's run, clean-up), against an NSIS installer
 # with stored (uncompressed) data and CRCCheck off that extracts the same
 # files into its own temporary folder ($PLUGINSDIR, removed when it ends),
-# run with /S. Paired runs after a warm-up pair (BENCH_RUNS, 5 unless set),
+# run with /S. Paired runs after a warm-up pair (BENCH_RUNS, 11 unless set),
 # medians and peak memory; the engine's install and the NSIS copy of one
 # file are checked.
 bench_packaged_vs_nsis() {
   lk_build_windows >/dev/null || return 1
   lk_build_host >/dev/null || return 1
   command -v makensis >/dev/null || { echo "packaged_vs_nsis: makensis missing (apt-get install nsis)"; return 1; }
-  local w="$BENCH_WORK/packaged-nsis" runs="${BENCH_RUNS:-5}"
+  local w="$BENCH_WORK/packaged-nsis" runs="${BENCH_RUNS:-11}"
   rm -rf "$w" && mkdir -p "$w"
   bench_sample_package "$w/src/Disk1" || return 1
   for i in $(seq -w 1 20); do
@@ -235,6 +247,7 @@ NSI
     "size $(stat -c %s "$w/setup.exe") bytes (launcher alone $(stat -c %s "$LK_BUILD/win/bin/setup.exe") bytes)"
   echo "  NSIS /S (stored, no CRC):   ${nsis} ms, peak $(bench_median "${nsis_kb[@]}") KB, size $(stat -c %s "$w/nsis.exe") bytes"
   awk -v a="$lk" -v b="$nsis" 'BEGIN { if (b > 0) printf "  ratio setup.exe/NSIS %.2f (target <= 0.9)\n", a / b }'
+  echo "  median of the pairs' ratios $(bench_pair_ratio_median "${lk_ms[*]}" "${nsis_ms[*]}")"
   rm -rf "$w" "$temp/lkbench-nsis-file01.bin"
   return $rc
 }
