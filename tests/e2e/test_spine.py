@@ -353,6 +353,24 @@ def test_installfromweb_file_url_reads_the_unc_share(prefix, package, tmp_path, 
 
 # Library planting ------------------------------------------------------------
 
+def test_first_launcher_starts_its_copy_before_user32_and_never_opens_the_display(prefix, engine_package):
+    # Starting user32 costs a Wine process tens of milliseconds and the
+    # display more; the launcher that only relaunches its copy needs neither
+    # before the copy runs, and no display at all.
+    pkg = engine_package()
+    prefix.env["WINEDEBUG"] = "+pid,+loaddll"
+    res = prefix.run(pkg / "setup.exe", "/s", silent=True)
+    assert res.exit_code == 0, res
+    # Wine writes each backslash of a name twice.
+    loads = [(m.group(1), m.group(2).replace("\\\\", "\\").lower()) for m in
+             re.finditer(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:build_module Loaded L"([^"]+)"', res.output, re.M)]
+    first = next(pid for pid, name in loads if name == win(pkg / "setup.exe").lower())
+    copy_at = next(i for i, (pid, name) in enumerate(loads) if pid != first and name.endswith("\\setup.exe"))
+    mine = [(i, name.rsplit("\\", 1)[-1]) for i, (pid, name) in enumerate(loads) if pid == first]
+    assert all(i > copy_at for i, name in mine if name in ("user32.dll", "gdi32.dll")), mine
+    assert not [name for _, name in mine if name in ("winex11.drv", "uxtheme.dll", "comctl32.dll")], mine
+
+
 def _prefer_native(prefix, exe, library):
     """Wine prefers its builtin for a system name; this makes it honour a
     native file the way Windows does, so that a plant is a real threat."""
