@@ -28,10 +28,11 @@ class cleanup_list {
   // then schedules the own file for deletion at restart if self_delete is
   // set; with keep_files nothing at all happens. Both lists are emptied.
   // A folder that holds the running program's own file is tried once only:
-  // it cannot become empty before the program ends. A file the process runs
-  // from is not tried at all: its own program is left to self_delete (or to
-  // the first launcher that waits for this copy), a library still loaded is
-  // scheduled for deletion at the next restart. Whatever else is still there
+  // it cannot become empty before the program ends. The own program is not
+  // tried at all: it is left to self_delete (or to the first launcher that
+  // waits for this copy); a library still loaded fails its first attempt and
+  // is then scheduled for deletion at the next restart without the other
+  // attempts. Whatever else is still there
   // after its attempts is scheduled for deletion at the next restart too
   // (each path once; a folder is then removed only once it is empty); a
   // refusal of that (no rights) is ignored.
