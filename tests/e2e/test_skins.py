@@ -13,8 +13,8 @@ import packages
 import prereq_packages as pp
 import winenv
 from test_prerequisite_dialog import find_window
-from launcher_windows import TITLE, BackgroundRun, build, by_id, write_string_file
-from pictures_helpers import colour_count, has_colour, page_of, painted_size, pixel
+from launcher_windows import TITLE, BackgroundRun, build, by_id, through_engine_pages, write_string_file
+from pictures_helpers import colour_count, has_colour, page_of, painted_size, pixel, splash_windows
 
 SKIN = winenv.ROOT / "samples" / "skinned" / "skin"
 PAGE_BACKGROUND, BOTTOM_BAR, AMBER_LINE = (22, 50, 74), (14, 34, 52), (232, 163, 61)
@@ -101,6 +101,28 @@ def test_german_takes_its_own_progress_section(prefix, gui, tmp_path, output_dir
     assert pixel(shot, (left + right) // 2, line) == AMBER_LINE, "progress-0407's third rectangle"
     assert has_colour(shot, (right - 320, top, right, top + 90), LABEL_TEXT, 30), "ALL-0407's greeting"
     assert has_colour(shot, by_id(controls)[1008].rect, LABEL_TEXT, 30), "ALL-0407's text colour"
+    assert run.result().exit_code == 0
+
+
+def test_the_skinned_sample_shows_its_splash_and_its_skin_to_the_end(prefix, gui, tmp_path, output_dir):
+    package = packages.build_package(tmp_path / "sample", winenv.ROOT / "samples" / "skinned",
+                                     call_delays="engine.7:3000", engine_pages=True)
+    title = "Larkspan Sample (skinned) - Larkspan Wizard"
+    run = BackgroundRun(prefix, package)
+
+    def skinned_page(text, name):
+        gui.wait_text(title, text, 30)
+        ids = by_id(gui.controls(title))
+        assert ids[9].style & 0xF == 0xB, f"the {name} page's Cancel is a picture button"
+        winenv.screenshot(output_dir, f"sample-{name}-page", f"The skinned sample's {name} page")
+
+    skinned_page("Choose Setup Language", "language")
+    gui.keys(title, "enter")
+    # The wizard form shows the splash between the language page and the progress page.
+    gui.wait_until(lambda: len(splash_windows(gui)) == 1, timeout=30, what="the splash")
+    winenv.screenshot(output_dir, "sample-splash", "The skinned sample's GIF splash")
+    skinned_page("Preparing Setup", "progress")
+    through_engine_pages(gui, title, output_dir, "the skinned sample")
     assert run.result().exit_code == 0
 
 
