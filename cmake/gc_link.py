@@ -9,7 +9,9 @@ those sections are blanked in copies of the inputs (begin address 0, the
 mark the unwinder skips, and no relocation), and the real link runs on the
 copies. An entry whose function the real link keeps after all gets its own
 bytes back and the link runs again, so every kept function keeps its unwind
-entry. Anything unexpected leaves the inputs as they are.
+entry. Last, the identical CIEs of the linked table are merged
+(cmake/pe_unwind.py). Anything unexpected leaves the inputs, or the image,
+as they are.
 
     gc_link.py <work dir> <link command...>
 """
@@ -21,6 +23,9 @@ import struct
 import subprocess
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import pe_unwind  # noqa: E402
 
 EH_FRAME = re.compile(rb"^\.eh_frame(\$.*)?$")
 REL_I386_DIR32, REL_I386_REL32 = 0x06, 0x14
@@ -231,6 +236,21 @@ def removed_in(stderr, cwd, originals):
     return out
 
 
+def merge_unwind_cies(args):
+    """Merges the identical CIEs of the linked image; an image it cannot
+    rewrite (or whose table would not check out) stays as linked."""
+    output = Path(args[args.index("-o") + 1])
+    linked = output.read_bytes()
+    try:
+        pe_unwind.check(output)
+        pe_unwind.merge_cies(output)
+        pe_unwind.check(output)
+    except (pe_unwind.Unsupported, struct.error, IndexError, ValueError) as e:
+        output.write_bytes(linked)
+        sys.stderr.write(f"gc_link: unwind table left as linked ({e})\n")
+    return 0
+
+
 def main():
     work, cmd = Path(sys.argv[1]).resolve(), sys.argv[2:]
     cwd = Path.cwd()
@@ -271,7 +291,7 @@ def main():
             (work / "debug.txt").write_text("\n".join(repr(d) for d in sorted(dead - removed, key=str)))
             sys.stderr.write(f"dead {len(dead)} blanked {len(blanked)} removed {len(removed)} kept {len(kept_after_all)}\n")
         if not kept_after_all:
-            return 0
+            return merge_unwind_cies(args)
         # Kept only through what the first link left out (the personality
         # routine's callees): those keep their unwind entries.
         dead -= kept_after_all

@@ -25,14 +25,14 @@ endif()
 find_program(LK_PYTHON python3 HINTS /usr/bin REQUIRED)
 set_target_properties(setup PROPERTIES
   CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link"
-  LINK_DEPENDS ${LK_ROOT}/cmake/gc_link.py)
+  LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
 
 # Arguments are pushed, not stored into a frame reserved for them (the
 # shorter code), on the 4-byte stack alignment that Win32 guarantees. The
 # compiler stores arguments only so that it can probe the stack; probing is
 # needed only by frames of a page or more, so the product has none (a build
 # error), except in the files listed, which keep their probes.
-set(LK_LARGE_FRAME_SOURCES foundation/string_format.cpp ui/gif_reader.cpp)
+set(LK_LARGE_FRAME_SOURCES ui/gif_reader.cpp)
 foreach(target IN LISTS LK_LIBS ITEMS setup)
   target_compile_options(${target} PRIVATE -mno-accumulate-outgoing-args -mno-stack-arg-probe
     -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800)
