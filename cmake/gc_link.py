@@ -13,7 +13,7 @@ entry. Last, the identical CIEs of the linked table are merged
 (cmake/pe_unwind.py). Anything unexpected leaves the inputs, or the image,
 as they are.
 
-    gc_link.py <work dir> <link command...>
+    gc_link.py <work dir> <objdump> <link command...>
 """
 import os
 import re
@@ -236,23 +236,41 @@ def removed_in(stderr, cwd, originals):
     return out
 
 
-def merge_unwind_cies(args):
-    """Merges the identical CIEs of the linked image; an image it cannot
-    rewrite (or whose table would not check out) stays as linked."""
+def disassembly(objdump, image):
+    """The addresses (RVAs) of the instructions of the image's code, and of
+    its call instructions (sorted), from the disassembler."""
+    base = pe_unwind.Image(bytearray(image.read_bytes()))
+    image_base = struct.unpack_from("<I", base.data, base.opt + 28)[0]
+    listing = subprocess.run([objdump, "-d", "-j", ".text", "--no-show-raw-insn", str(image)],
+                             capture_output=True, text=True, check=True).stdout
+    instructions, calls = set(), []
+    for m in re.finditer(r"^\s*([0-9a-f]+):\s+(\S+)", listing, re.M):
+        address = int(m.group(1), 16) - image_base
+        instructions.add(address)
+        if m.group(2).startswith(("call", "lcall")):
+            calls.append(address)
+    return instructions, sorted(calls)
+
+
+def merge_unwind_cies(args, objdump):
+    """Merges the identical CIEs of the linked image and drops the FDEs of
+    functions that call nothing; an image it cannot rewrite (or whose table
+    would not check out) stays as linked."""
     output = Path(args[args.index("-o") + 1])
     linked = output.read_bytes()
     try:
         pe_unwind.check(output)
-        pe_unwind.merge_cies(output)
+        pe_unwind.merge_cies(output, *disassembly(objdump, output))
         pe_unwind.check(output)
-    except (pe_unwind.Unsupported, struct.error, IndexError, ValueError) as e:
+    except (pe_unwind.Unsupported, struct.error, IndexError, ValueError, OSError,
+            subprocess.CalledProcessError) as e:
         output.write_bytes(linked)
         sys.stderr.write(f"gc_link: unwind table left as linked ({e})\n")
     return 0
 
 
 def main():
-    work, cmd = Path(sys.argv[1]).resolve(), sys.argv[2:]
+    work, objdump, cmd = Path(sys.argv[1]).resolve(), sys.argv[2], sys.argv[3:]
     cwd = Path.cwd()
     cmd = expand_response_files(cmd, cwd)
     work.mkdir(parents=True, exist_ok=True)
@@ -291,7 +309,7 @@ def main():
             (work / "debug.txt").write_text("\n".join(repr(d) for d in sorted(dead - removed, key=str)))
             sys.stderr.write(f"dead {len(dead)} blanked {len(blanked)} removed {len(removed)} kept {len(kept_after_all)}\n")
         if not kept_after_all:
-            return merge_unwind_cies(args)
+            return merge_unwind_cies(args, objdump)
         # Kept only through what the first link left out (the personality
         # routine's callees): those keep their unwind entries.
         dead -= kept_after_all

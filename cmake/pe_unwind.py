@@ -1,5 +1,5 @@
 """The unwind table (.eh_frame) of a linked 32-bit PE image: its check, and
-the merging of its identical CIEs.
+the merging of its identical CIEs, and the FDEs no unwinding can need.
 
 Every object brings its own CIE, and every inline function's table its own
 copy; the PE linker joins them as they come (the ELF linker merges them).
@@ -8,6 +8,7 @@ gaps and moves the later sections' file data down; addresses in memory stay
 as they are. Pointers inside the table are relative to where they are
 stored, so each is rewritten for its new place.
 """
+import bisect
 import struct
 
 PCREL, SDATA4, UDATA4, ABSPTR, OMIT = 0x10, 0x0B, 0x03, 0x00, 0xFF
@@ -170,9 +171,8 @@ def check(path):
     records, _ = parse(image.data, eh["raw"], eh["vsize"], eh["va"])
     spans = []
     for r in records:
-        if r["kind"] == "fde" and r["pointers"] and r["pointers"][0] == 8:
-            begin = eh["va"] + r["offset"] + 8 + struct.unpack_from("<i", r["body"], 8)[0]
-            length = struct.unpack_from("<I", r["body"], 12)[0]
+        if r["kind"] == "fde" and r["pointers"][:1] == [8]:
+            begin, length = fde_span(r, eh["va"])
             if not text["va"] <= begin <= begin + length <= text["va"] + text["vsize"]:
                 raise Unsupported("FDE outside the code")
             spans.append((begin, length))
@@ -182,9 +182,19 @@ def check(path):
     return len(records)
 
 
-def merge_cies(path):
-    """Merges the identical CIEs of the image's unwind table; returns the
-    bytes the file shrank by."""
+def fde_span(r, va):
+    """(first address, length) of the code an FDE describes (RVAs)."""
+    begin = va + r["offset"] + 8 + struct.unpack_from("<i", r["body"], 8)[0]
+    return begin, struct.unpack_from("<I", r["body"], 12)[0]
+
+
+def merge_cies(path, instructions=None, calls=None):
+    """Merges the identical CIEs of the image's unwind table and, given the
+    addresses (RVAs) of the code's instructions and the sorted ones of its
+    call instructions, drops the FDEs of functions that call nothing: an
+    exception is only ever thrown from inside a call, so none unwinds
+    through them. The disassembly is trusted only when every function
+    starts on one of its instructions. Returns the bytes the file shrank by."""
     data = bytearray(open(path, "rb").read())
     image = Image(data)
     eh = image.section(b".eh_fram")
@@ -216,9 +226,17 @@ def merge_cies(path):
             struct.pack_into("<I", key, cie["indirect"], struct.unpack_from("<I", data, holder["raw"] + cell - holder["va"])[0])
         return bytes(key)
 
+    if calls is not None and not all(fde_span(r, va)[0] in instructions for r in records
+                                     if r["kind"] == "fde" and r["pointers"][:1] == [8]):
+        calls = None
     first_of_kind, kept, new_offset, out = {}, {}, {}, []
     pos = 0
     for r in records:
+        if r["kind"] == "fde" and calls is not None and r["offset"] not in pointed and r["pointers"][:1] == [8]:
+            begin, length = fde_span(r, va)
+            i = bisect.bisect_left(calls, begin)
+            if i == len(calls) or calls[i] >= begin + length:
+                continue
         if r["kind"] == "cie":
             key = same_kind(r)
             if key in first_of_kind and r["offset"] not in pointed:

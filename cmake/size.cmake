@@ -21,11 +21,16 @@ endif()
 
 # The PE linker keeps every unwind table whole, and with it every function
 # it describes: the link step drops the unwind entries of the code nothing
-# calls first (cmake/gc_link.py), so that --gc-sections can remove it.
+# calls first (cmake/gc_link.py), so that --gc-sections can remove it. The
+# unit test programs are linked the same way, so the tests throw and catch
+# through tables made as setup.exe's are.
 find_program(LK_PYTHON python3 HINTS /usr/bin REQUIRED)
-set_target_properties(setup PROPERTIES
-  CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link"
-  LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
+function(lk_link_without_dead_code target)
+  set_target_properties(${target} PROPERTIES
+    CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${CMAKE_OBJDUMP}"
+    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
+endfunction()
+lk_link_without_dead_code(setup)
 
 # Arguments are pushed, not stored into a frame reserved for them (the
 # shorter code), on the 4-byte stack alignment that Win32 guarantees. The
