@@ -37,10 +37,13 @@ lk_link_without_dead_code(setup)
 # compiler stores arguments only so that it can probe the stack; probing is
 # needed only by frames of a page or more, so the product has none (a build
 # error), except in the files listed, which keep their probes.
+# The optimiser's private copies of inline functions with their parameters
+# rewritten (IPA-SRA) are made in every file that calls them, so the linker
+# can no longer keep one shared copy: they are left out.
 set(LK_LARGE_FRAME_SOURCES ui/gif_reader.cpp)
 foreach(target IN LISTS LK_LIBS ITEMS setup)
   target_compile_options(${target} PRIVATE -mno-accumulate-outgoing-args -mno-stack-arg-probe
-    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800)
+    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800 -fno-ipa-sra)
 endforeach()
 set_source_files_properties(${LK_LARGE_FRAME_SOURCES} PROPERTIES
   COMPILE_OPTIONS "-maccumulate-outgoing-args;-mstack-arg-probe;-Wno-frame-larger-than")
