@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
-"""Links setup.exe so that --gc-sections drops the functions nothing calls.
+"""Links a program so that --gc-sections drops the functions nothing calls.
 
 The PE linker keeps every .eh_frame section whole, and each unwind entry
 (FDE) refers to its function, so every function of a linked object stays.
 This runs as the link step's launcher: a first link that ignores the unwind
 tables tells which code sections are dead; the unwind entries of exactly
-those sections are blanked in copies of the inputs (begin address 0, the
-mark the unwinder skips, and no relocation), and the real link runs on the
-copies. An entry whose function the real link keeps after all gets its own
-bytes back and the link runs again, so every kept function keeps its unwind
-entry. Last, the identical CIEs of the linked table are merged
-(cmake/pe_unwind.py). Anything unexpected leaves the inputs, or the image,
-as they are.
+those sections are taken out of copies of the inputs, and the real link
+runs on the copies. An entry whose function the real link keeps after all
+(reached only from what the first link left out, such as the personality
+routine) is put back and the link runs again, so every kept function keeps
+its unwind entry. Last, the linked table is compacted (cmake/pe_unwind.py:
+identical CIEs merged, no entries for functions that call nothing).
+Anything unexpected leaves the inputs, or the image, as they are.
 
     gc_link.py <work dir> <objdump> <link command...>
 """
@@ -172,23 +172,23 @@ def archive_members(data):
 
 
 def patch_file(path, dead_by_member, out):
-    """Writes a copy of an object or archive with the dead functions' unwind
-    entries blanked; returns {(member or None, section name)} blanked."""
+    """Writes a copy of an object or archive without the dead functions'
+    unwind entries; returns {(member or None, section name)} whose went."""
     data = bytearray(Path(path).read_bytes())
-    blanked = set()
+    dropped = set()
     if data.startswith(b"!<arch>\n"):
         members = list(archive_members(data))
         names = [m[0] for m in members]
         for name, body, size in members:
             if name in dead_by_member and names.count(name) == 1:
                 obj = CoffObject(bytearray(data[body:body + size]))
-                blanked |= {(name, s) for s in obj.drop_unwind_entries(dead_by_member[name])}
+                dropped |= {(name, s) for s in obj.drop_unwind_entries(dead_by_member[name])}
                 data[body:body + size] = obj.data
     elif None in dead_by_member:
-        blanked |= {(None, s) for s in CoffObject(data).drop_unwind_entries(dead_by_member[None])}
+        dropped |= {(None, s) for s in CoffObject(data).drop_unwind_entries(dead_by_member[None])}
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_bytes(data)
-    return blanked
+    return dropped
 
 
 def split_file_name(name):
@@ -205,14 +205,17 @@ def without_map(cmd):
 
 
 def patch_all(dead, given, work):
-    """Copies every input that holds dead sections, their unwind entries
-    blanked; returns {original path: copy} and the (path, member, section)
-    blanked."""
+    """Copies every input that holds dead sections, without their unwind
+    entries; returns {original path: copy} and the (path, member, section)
+    whose entries went. Only archives and inputs the command names are
+    copied: the driver finds its start files by a path of its own."""
     by_file = {}
     for path, member, section in dead:
         by_file.setdefault(path, {}).setdefault(member, set()).add(section)
-    copies, blanked = {}, set()
+    copies, dropped = {}, set()
     for n, (path, members) in enumerate(sorted(by_file.items(), key=lambda kv: str(kv[0]))):
+        if path not in given and path.suffix != ".a":
+            continue
         # A library the driver finds by name keeps its name, in a folder that
         # comes first in the search; one named on the command line gets a
         # name of its own.
@@ -222,8 +225,8 @@ def patch_all(dead, given, work):
         except (ValueError, struct.error, IndexError, OSError):
             continue
         copies[path] = out
-        blanked |= {(path, m, s) for m, s in done}
-    return copies, blanked
+        dropped |= {(path, m, s) for m, s in done}
+    return copies, dropped
 
 
 def removed_in(stderr, cwd, originals):
@@ -252,7 +255,7 @@ def disassembly(objdump, image):
     return instructions, sorted(calls)
 
 
-def merge_unwind_cies(args, objdump):
+def compact_unwind_table(args, objdump):
     """Merges the identical CIEs of the linked image and drops the FDEs of
     functions that call nothing; an image it cannot rewrite (or whose table
     would not check out) stays as linked."""
@@ -260,7 +263,7 @@ def merge_unwind_cies(args, objdump):
     linked = output.read_bytes()
     try:
         pe_unwind.check(output)
-        pe_unwind.merge_cies(output, *disassembly(objdump, output))
+        pe_unwind.compact(output, *disassembly(objdump, output))
         pe_unwind.check(output)
     except (pe_unwind.Unsupported, struct.error, IndexError, ValueError, OSError,
             subprocess.CalledProcessError) as e:
@@ -295,7 +298,7 @@ def main():
         for old in (work / "lib", work / "given"):
             shutil.rmtree(old, ignore_errors=True)
         given = {(cwd / a).resolve() for a in cmd if not a.startswith("-")}
-        copies, blanked = patch_all(dead, given, work)
+        copies, dropped = patch_all(dead, given, work)
         originals = {c.resolve(): p for p, c in copies.items()}
         args = [str(copies.get((cwd / a).resolve(), a)) if not a.startswith("-") else a for a in cmd]
         args.insert(1, f"-L{work / 'lib'}")
@@ -304,12 +307,18 @@ def main():
             sys.stderr.write(final.stderr)
             return plain_link()
         removed = removed_in(final.stderr, cwd, originals)
-        kept_after_all = blanked - removed
+        kept_after_all = dropped - removed
         if os.environ.get("LK_GC_LINK_DEBUG"):
-            (work / "debug.txt").write_text("\n".join(repr(d) for d in sorted(dead - removed, key=str)))
-            sys.stderr.write(f"dead {len(dead)} blanked {len(blanked)} removed {len(removed)} kept {len(kept_after_all)}\n")
+            sys.stderr.write(f"gc_link: {len(dead)} dead sections, {len(dropped)} of them had unwind entries; "
+                             f"{len(removed)} removed, {len(kept_after_all)} kept after all\n")
         if not kept_after_all:
-            return merge_unwind_cies(args, objdump)
+            sys.stderr.writelines(line + "\n" for line in final.stderr.splitlines()
+                                  if "removing unused section" not in line)
+            status = compact_unwind_table(args, objdump)
+            # The copies served their link (a map names them, not their bytes).
+            for old in (work / "lib", work / "given", work / "first.exe", work / "script.exe"):
+                shutil.rmtree(old, ignore_errors=True) if old.is_dir() else old.unlink(missing_ok=True)
+            return status
         # Kept only through what the first link left out (the personality
         # routine's callees): those keep their unwind entries.
         dead -= kept_after_all

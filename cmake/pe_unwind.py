@@ -1,10 +1,11 @@
 """The unwind table (.eh_frame) of a linked 32-bit PE image: its check, and
-the merging of its identical CIEs, and the FDEs no unwinding can need.
+its compaction (identical CIEs merged, the FDEs no unwinding can need
+dropped).
 
 Every object brings its own CIE, and every inline function's table its own
 copy; the PE linker joins them as they come (the ELF linker merges them).
-Merging keeps the first of each kind, points the FDEs at it, closes the
-gaps and moves the later sections' file data down; addresses in memory stay
+Merging keeps the first of each kind and points the FDEs at it; the
+compaction closes the gaps and moves the later sections' file data down; addresses in memory stay
 as they are. Pointers inside the table are relative to where they are
 stored, so each is rewritten for its new place.
 """
@@ -188,7 +189,7 @@ def fde_span(r, va):
     return begin, struct.unpack_from("<I", r["body"], 12)[0]
 
 
-def merge_cies(path, instructions=None, calls=None):
+def compact(path, instructions=None, calls=None):
     """Merges the identical CIEs of the image's unwind table and, given the
     addresses (RVAs) of the code's instructions and the sorted ones of its
     call instructions, drops the FDEs of functions that call nothing: an
