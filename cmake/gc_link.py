@@ -257,16 +257,19 @@ def disassembly(objdump, image):
 
 def compact_unwind_table(args, objdump):
     """Merges the identical CIEs of the linked image and drops the FDEs of
-    functions that call nothing; an image it cannot rewrite (or whose table
-    would not check out) stays as linked."""
+    functions that call nothing (when the disassembler can tell); an image
+    it cannot rewrite (or whose table would not check out) stays as linked."""
     output = Path(args[args.index("-o") + 1])
     linked = output.read_bytes()
     try:
+        code = disassembly(objdump, output)
+    except (OSError, subprocess.CalledProcessError, struct.error, ValueError):
+        code = (None, None)
+    try:
         pe_unwind.check(output)
-        pe_unwind.compact(output, *disassembly(objdump, output))
+        pe_unwind.compact(output, *code)
         pe_unwind.check(output)
-    except (pe_unwind.Unsupported, struct.error, IndexError, ValueError, OSError,
-            subprocess.CalledProcessError) as e:
+    except (pe_unwind.Unsupported, struct.error, IndexError, ValueError) as e:
         output.write_bytes(linked)
         sys.stderr.write(f"gc_link: unwind table left as linked ({e})\n")
     return 0

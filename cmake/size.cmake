@@ -25,9 +25,13 @@ endif()
 # unit test programs are linked the same way, so the tests throw and catch
 # through tables made as setup.exe's are.
 find_program(LK_PYTHON python3 HINTS /usr/bin REQUIRED)
+set(LK_OBJDUMP "${CMAKE_OBJDUMP}")
+if(NOT LK_OBJDUMP)
+  set(LK_OBJDUMP none)  # no disassembler: the unwind entries of call-free code stay
+endif()
 function(lk_link_without_dead_code target)
   set_target_properties(${target} PROPERTIES
-    CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${CMAKE_OBJDUMP}"
+    CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${LK_OBJDUMP}"
     LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
 endfunction()
 lk_link_without_dead_code(setup)
