@@ -13,10 +13,21 @@ constexpr std::size_t kColourBuffer = 100;
 
 bool begins_with(const std::string& s, const char* prefix) { return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; }
 
-bool is_hex(const std::string& s) {
-  if (s.empty() || s.size() > 8) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+// The language id a section suffix names ("0407"), read without exceptions:
+// hexadecimal digits only, the value a LANGID can hold; false otherwise.
+bool read_language_id(const std::string& s, std::uint32_t& id) {
+  if (s.empty()) return false;
+  std::uint32_t v = 0;
+  for (char c : s) {
+    std::uint32_t digit;
+    if (c >= '0' && c <= '9') digit = std::uint32_t(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = std::uint32_t(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = std::uint32_t(c - 'A' + 10);
+    else return false;
+    v = v * 16 + digit;
+    if (v > 0xFFFF) return false;
+  }
+  id = v;
   return true;
 }
 
@@ -194,8 +205,8 @@ const skin_section* skin_description::fallback_section(const std::string& name) 
 const skin_section* skin_description::find_section(const std::string& name) const {
   if (const skin_section* s = section(name)) return s;
   const std::size_t dash = name.find('-');
-  if (dash != std::string::npos && name.substr(0, dash) != kAll && is_hex(name.substr(dash + 1))) {
-    const std::uint32_t language = std::uint32_t(std::stoul(name.substr(dash + 1), nullptr, 16));
+  std::uint32_t language = 0;
+  if (dash != std::string::npos && name.substr(0, dash) != kAll && read_language_id(name.substr(dash + 1), language)) {
     if (const skin_section* s = section(name.substr(0, dash) + "-" + hex(language & 0x3FF, 4))) return s;
   }
   return fallback_section(name);

@@ -30,13 +30,7 @@ def display():
     if os.environ.get("DISPLAY") and not os.environ.get("PYTEST_XDIST_WORKER"):
         yield os.environ["DISPLAY"]
         return
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
-    os.environ["DISPLAY"] = f":{number}"
+    xvfb, os.environ["DISPLAY"] = winenv.start_xvfb()
     yield os.environ["DISPLAY"]
     xvfb.terminate()
 
@@ -63,7 +57,7 @@ def gui(prefix, request):
     Wine's desktop process before the test starts a program: two programs
     that both find no desktop yet race to start it, and the loser can wait
     long for its first window. A test that moves the prefix to a display of
-    its own (large_display) has the desktop made there by its first program."""
+    its own (large_display) brings the desktop up there itself."""
     driver = winenv.Gui(prefix)
     if "large_display" not in request.fixturenames:
         driver.windows()

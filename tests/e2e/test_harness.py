@@ -2,6 +2,7 @@
 code and windows, the silent-run guard catches a window, the GUI driver
 drives a dialog by keys alone and reads it back, and the gallery collects
 the screenshots."""
+import os
 import subprocess
 import time
 
@@ -146,3 +147,30 @@ def test_gallery_shows_every_screenshot_with_its_caption(tmp_path):
     assert "src='test_a/page &lt;1&gt;.png'" in page and "Arabic &amp; mirrored" in page
     assert page.index("test_a") < page.index("test_b")
     assert page.count("from an earlier run") == 1
+
+
+def test_private_display_survives_a_slow_line_end(tmp_path, monkeypatch):
+    # An Xvfb stand-in that writes its number and, a moment later, the line
+    # end, as the real one does in two writes; it ends with an error when the
+    # reader has already hung up, as the real one does.
+    fake = tmp_path / "Xvfb"
+    fake.write_text("#!/usr/bin/python3\n"
+                    "import os, sys, time\n"
+                    "fd = int(sys.argv[sys.argv.index('-displayfd') + 1])\n"
+                    "os.write(fd, b'77')\n"
+                    "time.sleep(0.5)\n"
+                    "try:\n"
+                    "    os.write(fd, b'\\n')\n"
+                    "except BrokenPipeError:\n"
+                    "    sys.exit(1)\n"
+                    "time.sleep(30)\n")
+    fake.chmod(0o755)
+    monkeypatch.setenv("PATH", f"{tmp_path}:{os.environ['PATH']}")
+    xvfb, display = winenv.start_xvfb()
+    try:
+        assert display == ":77"
+        time.sleep(0.2)
+        assert xvfb.poll() is None, "the server outlives its answer"
+    finally:
+        xvfb.kill()
+        xvfb.wait()

@@ -2,14 +2,12 @@
 for the splash time with the initialization dialog in the bottom-right
 corner, no splash for a path that names nothing, and the page pictures
 sized for 96, 192 and 288 DPI."""
-import os
-import subprocess
 
 import pytest
 
 import winenv
 from launcher_windows import TITLE, BackgroundRun, build, write_string_file
-from pictures_helpers import (SCREEN, child_of_class, colour_count, make_picture, painted_size, pixel, set_dpi,
+from pictures_helpers import (SCREEN, child_of_class, make_picture, painted_size, pixel, set_dpi,
                               splash_windows)
 
 
@@ -76,12 +74,7 @@ def test_splash_path_naming_nothing_shows_none_and_the_dialog_stays_centered(pre
 
 def own_display(monkeypatch, screen: str):
     """A display of its own for one test (screenshots are taken of it)."""
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = ":" + os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
+    xvfb, display = winenv.start_xvfb(screen)
     monkeypatch.setenv("DISPLAY", display)
     yield display
     xvfb.terminate()
@@ -115,14 +108,10 @@ def leave(gui, run):
 # "@@10652;200" 360 x 780, both drawn for 200 %: half their pixels at 96 DPI,
 # all of them from 192 DPI on, never enlarged for the DPI.
 @pytest.mark.parametrize("dpi, side", [(96, (180, 390)), (192, (360, 780)), (288, (360, 780))])
-# Seen now and then, at every DPI, on a heavily loaded machine: the language
-# page of the first run on the large display never appears (90 s). The cause
-# is not found yet; until it is, a run that passes still checks the sizes and
-# one that hangs does not fail the suite.
-@pytest.mark.xfail(strict=False, reason="the first page on the large display sometimes never appears")
 def test_page_pictures_are_sized_for_the_screen_dpi(prefix, gui, tmp_path, output_dir, large_display, dpi, side):
     prefix.env["DISPLAY"] = large_display
     set_dpi(prefix, dpi)
+    gui.windows()  # Wine's desktop comes up on this display before the launcher starts
     run = language_page(prefix, gui, tmp_path / "small", {})
     controls = gui.controls(TITLE)
     band = next(c for c in controls if c.id == 208).rect

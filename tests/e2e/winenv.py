@@ -267,6 +267,31 @@ class WinePrefix:
         return self.wine("reg", "query", key, check=False).returncode == 0
 
 
+def start_xvfb(screen: str = "1280x1024x24"):
+    """A private Xvfb on a free display: (process, ":N").
+
+    Xvfb writes its display number and the line end in two writes and dies
+    of the broken pipe when the reader has closed the pipe in between; the
+    number is then free for the next Xvfb, and the tests meant for this
+    display meet another test's windows or none. So the answer is read up
+    to its line end."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    answer = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not answer.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            answer += chunk
+    if not answer.endswith(b"\n"):
+        xvfb.kill()
+        raise RuntimeError(f"Xvfb gave no display number (exit {xvfb.wait()})")
+    return xvfb, ":" + answer.decode().strip()
+
+
 def _mapped_top_windows(display: str) -> list:
     """(X window id, x, y) of the root's children larger than 1x1, bottom first."""
     out = subprocess.run(["xwininfo", "-root", "-children", "-display", display], capture_output=True,

@@ -2,6 +2,7 @@
 // unscrambled content, split into entries, and the description (when there
 // is one) read with every picture decoded as the launcher decodes it; then
 // the page sections are looked up with their inherited lists.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,12 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ui::same_entry_name(e.name, "skin.ini")) description = &e;
   }
   if (!description) return 0;
-  ui::skin_profile_text profile(std::string(reinterpret_cast<const char*>(description->data), description->size));
+  const std::string text(reinterpret_cast<const char*>(description->data), description->size);
+  ui::skin_profile_text profile(text);
   entry_source source;
   source.entries = &entries;
   ui::skin_description skin;
   skin.read(profile, source, ui::skin_system_colours());
-  for (const char* page : {"language", "sbs", "progress-0407", "PrereqDialog-040c", "ALL-0407"}) {
+  // Besides the launcher's own names, one whose suffix comes from the input
+  // (the skin.ini text up to its first line break), for the language reading.
+  const std::string asked = "progress-" + text.substr(0, std::min<std::size_t>(text.find('\n'), 64));
+  for (const std::string& page : {std::string("language"), std::string("sbs"), std::string("progress-0407"),
+                                  std::string("PrereqDialog-040c"), std::string("ALL-0407"), asked}) {
     const ui::skin_section* s = skin.find_section(page);
     check(s != nullptr, "ALL is always there");
     (void)skin.rectangles_of(*s).size();

@@ -176,6 +176,16 @@ TEST(SkinDescription, LookupTriesLanguageFormsThenFallbacks) {
       {"[progress-0407]\n[ALL-0407]\n", "progress", "ALL"},  // US English asks for the plain name
       {"[progress-0007]\n", "progress-0c07", "progress-0007"},  // primary language of 0x0c07
       {"[progress-0007]\n", "progress-zz", "ALL"},
+      // Suffixes that are no language id match nothing and never stop the lookup.
+      {"[progress-0007]\n", "progress-00000000000407", "progress-0007"},  // leading zeros still read
+      {"[progress-0007]\n[ALL-100000407]\n", "progress-100000407", "ALL-100000407"},  // past 32 bits
+      {"[progress-0007]\n", "progress-ffffffffffffffffffff", "ALL"},
+      {"[progress-0007]\n", "progress-10407", "ALL"},  // more than a LANGID holds
+      {"[progress-0007]\n", "progress-", "ALL"},
+      {"[progress-0007]\n", "progress- 407", "ALL"},
+      {"[progress-0007]\n", "progress-+407", "ALL"},
+      {"[progress-0007]\n", "progress-0x407", "ALL"},
+      {"[progress-0007]\n[progress]\n", "progress-0407-1", "progress"},
       {"[ALL-0007]\n", "ALL-0c07", "ALL"},  // no primary-language form for ALL
       {"[PrereqDialog]\n", "PrereqDialog", "PrereqDialog"},
       {"[prereqdialog]\n", "PrereqDialog", "ALL"},  // section names keep their case
