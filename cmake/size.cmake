@@ -18,3 +18,38 @@ string(REGEX REPLACE "-posix$" "-win32" LK_WIN32_RUNTIME_DIR ${LK_RUNTIME_DIR})
 if(NOT LK_WIN32_RUNTIME_DIR STREQUAL LK_RUNTIME_DIR AND EXISTS ${LK_WIN32_RUNTIME_DIR}/libstdc++.a)
   target_link_options(setup PRIVATE -B${LK_WIN32_RUNTIME_DIR}/ -no-pthread)
 endif()
+
+# The PE linker keeps every unwind table whole, and with it every function
+# it describes: the link step drops the unwind entries of the code nothing
+# calls first (cmake/gc_link.py), so that --gc-sections can remove it. The
+# unit test programs are linked the same way, so the tests throw and catch
+# through tables made as setup.exe's are.
+find_program(LK_PYTHON python3 HINTS /usr/bin REQUIRED)
+set(LK_OBJDUMP "${CMAKE_OBJDUMP}")
+if(NOT LK_OBJDUMP)
+  set(LK_OBJDUMP none)  # no disassembler: the unwind entries of call-free code stay
+endif()
+function(lk_link_without_dead_code target)
+  set_target_properties(${target} PROPERTIES
+    CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${LK_OBJDUMP}"
+    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
+endfunction()
+lk_link_without_dead_code(setup)
+
+# Arguments are pushed, not stored into a frame reserved for them (the
+# shorter code), on the 4-byte stack alignment that Win32 guarantees. The
+# compiler stores arguments only so that it can probe the stack; probing is
+# needed only by frames of a page or more, so the product has none (a build
+# error), except in the files listed, which keep their probes.
+# The optimiser's private copies of inline functions with their parameters
+# rewritten (IPA-SRA) are made in every file that calls them, so the linker
+# can no longer keep one shared copy: they are left out. The product asks no
+# object for its type (no typeid, no dynamic_cast), so it carries no type
+# information beyond what its exceptions need.
+set(LK_LARGE_FRAME_SOURCES ui/gif_reader.cpp)
+foreach(target IN LISTS LK_LIBS ITEMS setup)
+  target_compile_options(${target} PRIVATE -mno-accumulate-outgoing-args -mno-stack-arg-probe
+    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800 -fno-ipa-sra -fno-rtti)
+endforeach()
+set_source_files_properties(${LK_LARGE_FRAME_SOURCES} PROPERTIES
+  COMPILE_OPTIONS "-maccumulate-outgoing-args;-mstack-arg-probe;-Wno-frame-larger-than")

@@ -103,6 +103,7 @@ foreach(sub IN LISTS LK_SUBSYSTEMS ITEMS engine tools)
     endif()
     target_compile_definitions(unit_${sub} PRIVATE LK_SOURCE_DIR=L"${LK_ROOT_WIN}")
     set_target_properties(unit_${sub} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    lk_link_without_dead_code(unit_${sub})
     # Parts that wait on real processes for seconds run as entries of their
     # own (name=GoogleTest filter), beside the rest of their program.
     set(rest "")

@@ -2,21 +2,17 @@
 // than through the C library so both builds agree on the meaning of %s
 // (Microsoft's: wide text in a wide format) and the text is never cut.
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
+#include "foundation/number_format.h"
 #include "foundation/stringx.h"
 
 namespace {
 
-struct conversion_spec {
-  std::string flags;
-  int width = -1;
-  int precision = -1;
+struct conversion_spec : lk::number_spec {
   bool width_argument = false;      // '*': the width is the next argument
   bool precision_argument = false;  // ".*"
   int length = 0;  // 0 none, 1 h, 2 hh, 3 l, 4 ll/I64, 5 z/I
-  wchar_t conversion = 0;
 };
 
 // Widths and precisions written in the format are capped, so that a format
@@ -36,7 +32,14 @@ int read_digits(const wchar_t*& p) {
 // are taken only once the conversion is known to be one this formatter
 // performs.
 const wchar_t* parse_conversion(const wchar_t* p, conversion_spec& sp) {
-  while (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') sp.flags += char(*p++);
+  for (;; ++p) {
+    if (*p == L'-') sp.left = true;
+    else if (*p == L'+') sp.plus = true;
+    else if (*p == L' ') sp.space = true;
+    else if (*p == L'#') sp.alt = true;
+    else if (*p == L'0') sp.zero = true;
+    else break;
+  }
   if (*p == L'*') {
     sp.width_argument = true;
     ++p;
@@ -73,7 +76,7 @@ void take_star_arguments(conversion_spec& sp, va_list& args) {
   if (sp.width_argument) {
     sp.width = va_arg(args, int);
     if (sp.width < 0) {
-      sp.flags += '-';
+      sp.left = true;
       sp.width = sp.width == INT_MIN ? INT_MAX : -sp.width;
     }
   }
@@ -85,56 +88,49 @@ void take_star_arguments(conversion_spec& sp, va_list& args) {
 
 void pad(stringx& out, const stringx& piece, const conversion_spec& sp) {
   int fill = sp.width - piece.length();
-  bool left = sp.flags.find('-') != std::string::npos;
+  const bool left = sp.left;
   if (fill > 0 && !left) out.append(std::size_t(fill), L' ');
   out.append(piece);
   if (fill > 0 && left) out.append(std::size_t(fill), L' ');
 }
 
-// Numbers go through the narrow snprintf, which is pure and exact.
-void format_number(stringx& out, const conversion_spec& sp, va_list& args) {
-  std::string f = "%" + sp.flags;
-  if (sp.width >= 0) f += std::to_string(sp.width);
-  if (sp.precision >= 0) f += "." + std::to_string(sp.precision);
-  char conv = char(sp.conversion);
-  // Room for the widest number a capped width and precision can ask for.
-  char buf[2 * max_written_width + 512];
-  int n;
-  if (conv == 'e' || conv == 'E' || conv == 'f' || conv == 'F' || conv == 'g' || conv == 'G' ||
-      conv == 'a' || conv == 'A') {
-    f += conv;
-    n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, double));
-  } else if (conv == 'p') {
-    f += 'p';
-    n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, void*));
-  } else {
-    bool is_signed = conv == 'd' || conv == 'i';
-    if (sp.length == 4) {
-      f += "ll";
-      f += conv;
-      if (is_signed) n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, long long));
-      else n = std::snprintf(buf, sizeof buf, f.c_str(), va_arg(args, unsigned long long));
-    } else if (sp.length == 5) {
-      f += "ll";
-      f += conv;
-      if (is_signed) n = std::snprintf(buf, sizeof buf, f.c_str(), (long long)va_arg(args, std::ptrdiff_t));
-      else n = std::snprintf(buf, sizeof buf, f.c_str(), (unsigned long long)va_arg(args, std::size_t));
-    } else {
-      // int and long are both 32 bits on the product's platform.
-      long long v;
-      if (sp.length == 3) v = is_signed ? (long long)(std::int32_t)va_arg(args, long) : (long long)(std::uint32_t)va_arg(args, unsigned long);
-      else v = is_signed ? (long long)va_arg(args, int) : (long long)va_arg(args, unsigned);
-      if (sp.length == 1) v = is_signed ? (long long)(short)v : (long long)(unsigned short)v;
-      if (sp.length == 2) v = is_signed ? (long long)(signed char)v : (long long)(unsigned char)v;
-      f += "ll";
-      f += conv;
-      if (is_signed) n = std::snprintf(buf, sizeof buf, f.c_str(), v);
-      else n = std::snprintf(buf, sizeof buf, f.c_str(), (unsigned long long)(std::uint32_t)v);
-    }
+// Integers are widened to 64 bits with their sign, after the length
+// modifier has cut them to their size.
+void format_number(stringx& out, const conversion_spec& given, va_list& args) {
+  // Widths and precisions given as arguments are capped here as well: a
+  // number is never padded without end.
+  conversion_spec sp = given;
+  if (sp.width > max_written_width) sp.width = max_written_width;
+  if (sp.precision > max_written_width) sp.precision = max_written_width;
+  const wchar_t conv = sp.conversion;
+  if (conv == L'e' || conv == L'E' || conv == L'f' || conv == L'F' || conv == L'g' || conv == L'G' ||
+      conv == L'a' || conv == L'A') {
+    lk::append_float(out, sp, va_arg(args, double));
+    return;
   }
-  if (n < 0) return;
-  if (n >= int(sizeof buf)) n = int(sizeof buf) - 1;
-  for (int i = 0; i < n; ++i) out.push_back(wchar_t((unsigned char)buf[i]));
+  if (conv == L'p') {
+    lk::append_integer(out, sp, std::uintptr_t(va_arg(args, void*)), false);
+    return;
+  }
+  const bool is_signed = conv == L'd' || conv == L'i';
+  long long v;
+  unsigned long long u;
+  if (sp.length == 4) {
+    if (is_signed) v = va_arg(args, long long);
+    else u = va_arg(args, unsigned long long);
+  } else if (sp.length == 5) {
+    if (is_signed) v = (long long)va_arg(args, std::ptrdiff_t);
+    else u = (unsigned long long)va_arg(args, std::size_t);
+  } else {
+    // int and long are both 32 bits on the product's platform.
+    if (sp.length == 3) v = is_signed ? (long long)(std::int32_t)va_arg(args, long) : (long long)(std::uint32_t)va_arg(args, unsigned long);
+    else v = is_signed ? (long long)va_arg(args, int) : (long long)va_arg(args, unsigned);
+    if (sp.length == 1) v = is_signed ? (long long)(short)v : (long long)(unsigned short)v;
+    if (sp.length == 2) v = is_signed ? (long long)(signed char)v : (long long)(unsigned char)v;
+    u = (unsigned long long)(std::uint32_t)v;
+  }
+  if (is_signed) lk::append_integer(out, sp, v < 0 ? 0 - (unsigned long long)v : (unsigned long long)v, v < 0);
+  else lk::append_integer(out, sp, u, false);
 }
 
 void format_text(stringx& out, const conversion_spec& sp, bool wide, va_list& args) {

@@ -345,13 +345,19 @@ bench_digests() {
 
 # --- section: size ------------------------------------------------------------
 # The size of setup.exe against its goal (under 400 KB with every part
-# built), and what takes the room: the linker map's input objects, largest
-# first, and their sum per origin.
+# built), and what takes the room: the image's sections, then the linker
+# map's input objects, largest first, and their sum per origin (the map
+# shows the unwind tables as linked, before the link step merges them).
 bench_size() {
   lk_build_windows >/dev/null || return 1
   local exe="$LK_BUILD/win/bin/setup.exe" map="$LK_BUILD/win/bin/setup.map"
   local size; size=$(stat -c %s "$exe")
   echo "size: setup.exe $size bytes ($(( size / 1024 )) KB; goal under 400 KB, $(( 409600 - size )) bytes left)"
+  local sections="" idx name bytes rest
+  while read -r idx name bytes rest; do
+    [[ $idx =~ ^[0-9]+$ ]] && sections+="$name $((16#$bytes))  "
+  done < <(i686-w64-mingw32-objdump -h "$exe")
+  echo "  sections: $sections"
   /usr/bin/python3 - "$map" "${BENCH_SIZE_TOP:-20}" <<'PY'
 import collections, re, sys
 sizes, section = collections.Counter(), None

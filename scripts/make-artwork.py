@@ -4,10 +4,18 @@ the icon (16, 32 and 48 pixels at 100 %, 32 and 64 at 200 %), the banner
 of the small wizard pages and the side picture of the skinned pages, each
 at 100 % and 200 %. The motif is a larkspur spike (the product's namesake):
 violet blossoms on a green stem. The results are committed; run this again
-only to change the pictures.
+only to change the pictures (it needs ImageMagick, pngquant and zopfli).
+
+Every byte of them is in setup.exe, so they are stored small: the pictures
+with a palette of at most 256 colours (they hold a few hundred: flat
+blossoms on gradients), chosen so that no pixel differs visibly, and
+compressed as tightly as PNG allows; the icon's 48 and 64 pixel images as
+PNG, which Windows reads in icons since Vista (16 and 32 stay bitmaps, as
+older shells read them).
 
     scripts/make-artwork.py
 """
+import struct
 import subprocess
 import tempfile
 from pathlib import Path
@@ -42,6 +50,41 @@ def draw(target, width, height, background, commands):
     for c in commands:
         args += ["-draw", c]
     subprocess.run(args + PNG_OPTS + [str(target)], check=True)
+
+
+def compress(png, palette):
+    """Rewrites a PNG as small as it goes: a palette first when asked
+    (pngquant keeps the quality at 90 or above, else leaves it as it is),
+    then zopfli's lossless compression."""
+    if palette:
+        subprocess.run(["pngquant", "--quality", "90-100", "--speed", "1", "--strip", "-f", "--ext", ".png",
+                        str(png)], check=True)
+    subprocess.run(["zopflipng", "-y", "-m", "--iterations=30", str(png), str(png)], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def icon_file(frames, bitmap_sizes, target):
+    """Writes an .ico with a bitmap image for each size in bitmap_sizes (as
+    ImageMagick writes it) and a PNG image for the others."""
+    with tempfile.TemporaryDirectory() as tmp:
+        images = []
+        for size, frame in frames:
+            if size in bitmap_sizes:
+                single = Path(tmp) / f"{size}.ico"
+                subprocess.run(["convert", str(frame), str(single)], check=True)
+                data = single.read_bytes()
+                _, _, _, _, planes, bits, length, offset = struct.unpack_from("<BBBBHHII", data, 6)
+                images.append((size, planes, bits, data[offset:offset + length]))
+            else:
+                compress(frame, palette=False)
+                images.append((size, 1, 32, frame.read_bytes()))
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, body = b"", b""
+    for size, planes, bits, data in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, planes, bits, len(data), offset + len(body))
+        body += data
+    target.write_bytes(header + entries + body)
 
 
 def icon_frame(size, target):
@@ -79,11 +122,13 @@ def main():
         for size in (16, 32, 48, 64):
             frame = Path(tmp) / f"icon{size}.png"
             icon_frame(size, frame)
-            frames.append(str(frame))
-        subprocess.run(["convert", *frames, str(ART / "setup.ico")], check=True)
+            frames.append((size, frame))
+        icon_file(frames, (16, 32), ART / "setup.ico")
     for scale in (1, 2):
-        banner(scale, ART / f"banner_{scale * 100}.png")
-        side(scale, ART / f"side_{scale * 100}.png")
+        for make, name in ((banner, "banner"), (side, "side")):
+            target = ART / f"{name}_{scale * 100}.png"
+            make(scale, target)
+            compress(target, palette=True)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   wine wine32:i386 wine64
-  xvfb x11-apps x11-utils imagemagick
+  xvfb x11-apps x11-utils imagemagick pngquant zopfli
   cmake make ninja-build googletest
   python3 python3-pytest python3-pytest-xdist
   clang libclang-rt-14-dev

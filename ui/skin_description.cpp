@@ -3,8 +3,6 @@
 // "ALL". Page sections without their own lists inherit them the same way.
 #include "ui/skin_description.h"
 
-#include <cstdio>
-
 namespace ui {
 
 namespace {
@@ -33,10 +31,12 @@ bool read_language_id(const std::string& s, std::uint32_t& id) {
   return true;
 }
 
-std::string hex(std::uint32_t v, const char* format) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
+// Lower-case hex digits of v, at least min_digits of them (printf's "%0*x",
+// without a C library formatter in the program).
+std::string hex(std::uint32_t v, std::size_t min_digits) {
+  std::string s;
+  for (; v || s.size() < min_digits || s.empty(); v >>= 4) s.insert(s.begin(), "0123456789abcdef"[v & 0xF]);
+  return s;
 }
 
 // The part of a name from its first '-' on ("-0407"), or empty.
@@ -61,7 +61,7 @@ int skin_description::count(const std::string& section, const char* key) const {
 std::shared_ptr<skin_image> skin_description::picture(const std::string& name, std::uint32_t flags,
                                                       colour_ref transparent) {
   if (name.empty()) return nullptr;
-  const std::string cache_key = name + hex(flags, "%x");
+  const std::string cache_key = name + hex(flags, 1);
   auto found = cache_.find(cache_key);
   if (found != cache_.end()) return found->second;
   std::shared_ptr<skin_image> image = source_->load(name, flags, transparent);
@@ -207,7 +207,7 @@ const skin_section* skin_description::find_section(const std::string& name) cons
   const std::size_t dash = name.find('-');
   std::uint32_t language = 0;
   if (dash != std::string::npos && name.substr(0, dash) != kAll && read_language_id(name.substr(dash + 1), language)) {
-    if (const skin_section* s = section(name.substr(0, dash) + hex(language & 0x3FF, "-%04x"))) return s;
+    if (const skin_section* s = section(name.substr(0, dash) + "-" + hex(language & 0x3FF, 4))) return s;
   }
   return fallback_section(name);
 }
