@@ -15,19 +15,19 @@ bool is_upper(wchar_t c) { return c >= L'A' && c <= L'Z'; }
 
 // Sign or prefix, then the digits, padded to the width: with spaces before
 // or after, or with zeros between prefix and digits.
-void pad_number(stringx& out, const number_spec& spec, const stringx& prefix, const stringx& body, bool zeros) {
-  const int fill = spec.width - int(prefix.length() + body.length());
-  if (fill > 0 && !spec.left && !zeros) out.append(std::size_t(fill), L' ');
+void pad_number(stringx& out, const number_form& form, const stringx& prefix, const stringx& body, bool zeros) {
+  const int fill = form.width - int(prefix.length() + body.length());
+  if (fill > 0 && !form.left && !zeros) out.append(std::size_t(fill), L' ');
   out.append(prefix);
-  if (fill > 0 && !spec.left && zeros) out.append(std::size_t(fill), L'0');
+  if (fill > 0 && !form.left && zeros) out.append(std::size_t(fill), L'0');
   out.append(body);
-  if (fill > 0 && spec.left) out.append(std::size_t(fill), L' ');
+  if (fill > 0 && form.left) out.append(std::size_t(fill), L' ');
 }
 
-stringx sign_of(const number_spec& spec, bool negative) {
+stringx sign_of(const number_form& form, bool negative) {
   if (negative) return stringx(L"-");
-  if (spec.plus) return stringx(L"+");
-  if (spec.space) return stringx(L" ");
+  if (form.plus) return stringx(L"+");
+  if (form.space) return stringx(L" ");
   return stringx();
 }
 
@@ -204,10 +204,10 @@ stringx hexadecimal(double value, int precision, bool alt, bool upper, stringx& 
 
 }  // namespace
 
-void append_integer(stringx& out, const number_spec& spec, std::uint64_t magnitude, bool negative) {
-  wchar_t conv = spec.conversion;
-  int precision = spec.precision;
-  bool alt = spec.alt;
+void append_integer(stringx& out, const number_form& form, std::uint64_t magnitude, bool negative) {
+  wchar_t conv = form.conversion;
+  int precision = form.precision;
+  bool alt = form.alt;
   if (conv == L'p') {  // an address: all its hex digits, in capitals
     conv = L'X';
     precision = int(2 * sizeof(void*));
@@ -222,14 +222,14 @@ void append_integer(stringx& out, const number_spec& spec, std::uint64_t magnitu
   for (std::uint64_t v = magnitude; v; v /= radix) body.insert(std::size_t(0), 1, symbols[v % radix]);
   if (precision < 0 && magnitude == 0) body = L"0";
   if (precision > int(body.length())) body.insert(std::size_t(0), std::size_t(precision - int(body.length())), L'0');
-  stringx prefix = (conv == L'd' || conv == L'i') ? sign_of(spec, negative) : stringx();
+  stringx prefix = (conv == L'd' || conv == L'i') ? sign_of(form, negative) : stringx();
   if (alt && radix == 8 && (body.empty() || body[0] != L'0')) body.insert(std::size_t(0), 1, L'0');
   if (alt && radix == 16 && magnitude != 0) prefix.append(conv == L'X' ? L"0X" : L"0x");
-  pad_number(out, spec, prefix, body, spec.zero && !spec.left && precision < 0);
+  pad_number(out, form, prefix, body, form.zero && !form.left && precision < 0);
 }
 
-void append_float(stringx& out, const number_spec& spec, double value) {
-  const wchar_t conv = spec.conversion;
+void append_float(stringx& out, const number_form& form, double value) {
+  const wchar_t conv = form.conversion;
   const bool upper = is_upper(conv);
   const wchar_t lower = upper ? wchar_t(conv + (L'a' - L'A')) : conv;
   if (lower != L'e' && lower != L'f' && lower != L'g' && lower != L'a') return;
@@ -239,22 +239,22 @@ void append_float(stringx& out, const number_spec& spec, double value) {
   if (((bits >> 52) & 0x7FF) == 0x7FF) {
     const bool nan = (bits & ((std::uint64_t(1) << 52) - 1)) != 0;
     const stringx text = nan ? (upper ? L"NAN" : L"nan") : (upper ? L"INF" : L"inf");
-    pad_number(out, spec, sign_of(spec, negative && !nan), text, false);
+    pad_number(out, form, sign_of(form, negative && !nan), text, false);
     return;
   }
-  stringx prefix = sign_of(spec, negative), body;
+  stringx prefix = sign_of(form, negative), body;
   if (lower == L'a') {
-    body = hexadecimal(value, spec.precision, spec.alt, upper, prefix);
+    body = hexadecimal(value, form.precision, form.alt, upper, prefix);
   } else {
     digit_list digits;
     int point;
     exact_digits(value, digits, point);
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
-    if (lower == L'f') body = fixed(digits, point, precision, spec.alt);
-    else if (lower == L'e') body = scientific(digits, point, precision, spec.alt, upper);
-    else body = general(digits, point, spec.precision, spec.alt, upper);
+    const int precision = form.precision < 0 ? 6 : form.precision;
+    if (lower == L'f') body = fixed(digits, point, precision, form.alt);
+    else if (lower == L'e') body = scientific(digits, point, precision, form.alt, upper);
+    else body = general(digits, point, form.precision, form.alt, upper);
   }
-  pad_number(out, spec, prefix, body, spec.zero && !spec.left);
+  pad_number(out, form, prefix, body, form.zero && !form.left);
 }
 
 }  // namespace lk

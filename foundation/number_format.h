@@ -11,7 +11,7 @@ namespace lk {
 
 // The parts of a conversion that shape a number: flags, width and precision
 // (-1 when not given) and the conversion letter.
-struct number_spec {
+struct number_form {
   bool left = false;   // '-'
   bool plus = false;   // '+'
   bool space = false;  // ' '
@@ -24,11 +24,11 @@ struct number_spec {
 
 // Appends an integer conversion (d i u o x X, and p for an address) of the
 // number with the given magnitude and sign; any other letter appends nothing.
-void append_integer(stringx& out, const number_spec& spec, std::uint64_t magnitude, bool negative);
+void append_integer(stringx& out, const number_form& form, std::uint64_t magnitude, bool negative);
 
 // Appends a float conversion (e E f F g G a A) of value; infinities and NaNs
 // read "inf" and "nan" ("INF", "NAN" for the capital letters), a NaN never
 // with a minus sign. Any other letter appends nothing.
-void append_float(stringx& out, const number_spec& spec, double value);
+void append_float(stringx& out, const number_form& form, double value);
 
 }  // namespace lk

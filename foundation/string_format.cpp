@@ -9,7 +9,7 @@
 
 namespace {
 
-struct conversion_spec : lk::number_spec {
+struct conversion_form : lk::number_form {
   bool width_argument = false;      // '*': the width is the next argument
   bool precision_argument = false;  // ".*"
   int length = 0;  // 0 none, 1 h, 2 hh, 3 l, 4 ll/I64, 5 z/I
@@ -28,10 +28,10 @@ int read_digits(const wchar_t*& p) {
   return v > max_written_width ? max_written_width : v;
 }
 
-// Reads the specifier after '%' without taking any argument: the '*' values
+// Reads the conversion after '%' without taking any argument: the '*' values
 // are taken only once the conversion is known to be one this formatter
 // performs.
-const wchar_t* parse_conversion(const wchar_t* p, conversion_spec& sp) {
+const wchar_t* parse_conversion(const wchar_t* p, conversion_form& sp) {
   for (;; ++p) {
     if (*p == L'-') sp.left = true;
     else if (*p == L'+') sp.plus = true;
@@ -72,7 +72,7 @@ bool is_performed(wchar_t c) {
 
 // Widths and precisions given as arguments come from the caller's code and
 // are used as given.
-void take_star_arguments(conversion_spec& sp, va_list& args) {
+void take_star_arguments(conversion_form& sp, va_list& args) {
   if (sp.width_argument) {
     sp.width = va_arg(args, int);
     if (sp.width < 0) {
@@ -86,7 +86,7 @@ void take_star_arguments(conversion_spec& sp, va_list& args) {
   }
 }
 
-void pad(stringx& out, const stringx& piece, const conversion_spec& sp) {
+void pad(stringx& out, const stringx& piece, const conversion_form& sp) {
   int fill = sp.width - piece.length();
   const bool left = sp.left;
   if (fill > 0 && !left) out.append(std::size_t(fill), L' ');
@@ -96,10 +96,10 @@ void pad(stringx& out, const stringx& piece, const conversion_spec& sp) {
 
 // Integers are widened to 64 bits with their sign, after the length
 // modifier has cut them to their size.
-void format_number(stringx& out, const conversion_spec& given, va_list& args) {
+void format_number(stringx& out, const conversion_form& given, va_list& args) {
   // Widths and precisions given as arguments are capped here as well: a
   // number is never padded without end.
-  conversion_spec sp = given;
+  conversion_form sp = given;
   if (sp.width > max_written_width) sp.width = max_written_width;
   if (sp.precision > max_written_width) sp.precision = max_written_width;
   const wchar_t conv = sp.conversion;
@@ -133,7 +133,7 @@ void format_number(stringx& out, const conversion_spec& given, va_list& args) {
   else lk::append_integer(out, sp, u, false);
 }
 
-void format_text(stringx& out, const conversion_spec& sp, bool wide, va_list& args) {
+void format_text(stringx& out, const conversion_form& sp, bool wide, va_list& args) {
   stringx piece;
   if (wide) {
     const wchar_t* w = va_arg(args, const wchar_t*);
@@ -159,7 +159,7 @@ _stringx<T>& _stringx<T>::vformat(const wchar_t* fmt, va_list args_in) {
   for (const wchar_t* p = fmt ? fmt : L""; *p;) {
     if (*p != L'%') { out.push_back(*p++); continue; }
     if (p[1] == L'%') { out.push_back(L'%'); p += 2; continue; }
-    conversion_spec sp;
+    conversion_form sp;
     const wchar_t* start = p;
     p = parse_conversion(p + 1, sp);
     // A conversion this formatter does not perform (%n among them) is text:

@@ -1,7 +1,7 @@
 # The GUI driver, the hook library it places in the threads whose fonts it
 # reads, and its own test dialog.
 add_executable(lkgui ${CMAKE_CURRENT_LIST_DIR}/lkgui.cpp ${CMAKE_CURRENT_LIST_DIR}/lkgui_input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/lkgui_inspect.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/lkgui_query.cpp)
 target_include_directories(lkgui PRIVATE ${LK_ROOT})
 target_link_options(lkgui PRIVATE -municode)
 target_link_libraries(lkgui PRIVATE user32 gdi32 comctl32)

@@ -17,7 +17,7 @@
 // "@" for the foreground window, or a handle "0x...". CONTROL is "#id" or
 // the control's text (the '&' of a mnemonic may be left out); visible
 // controls are preferred. Output is UTF-8, one tab-separated line each (see
-// lkgui_inspect.h). Exit code 0 on success, 1 when not found or timed out.
+// lkgui_query.h). Exit code 0 on success, 1 when not found or timed out.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "tests/tools/lkgui_input.h"
-#include "tests/tools/lkgui_inspect.h"
+#include "tests/tools/lkgui_query.h"
 
 using namespace lkgui;
 

@@ -2,7 +2,7 @@
 // pointer (state, position, counts) are sent directly; list-box and combo
 // texts are marshalled by the system; list-view rows need a buffer inside
 // the target process; the font is read by the hook of lkgui_font.h.
-#include "tests/tools/lkgui_inspect.h"
+#include "tests/tools/lkgui_query.h"
 
 #include <commctrl.h>
 
