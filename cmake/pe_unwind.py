@@ -189,13 +189,70 @@ def fde_span(r, va):
     return begin, struct.unpack_from("<I", r["body"], 12)[0]
 
 
-def compact(path, instructions=None, calls=None):
+def cfa_program_start(r):
+    """Where an FDE's call frame instructions start in its record."""
+    p = 16
+    if r["cie"]["augmented"]:
+        length, p = uleb(r["body"], p)
+        p += length
+    return p
+
+
+def cut_after(r, begin, last_return):
+    """The FDE's record without the instructions for the code from its last
+    call's return address on, padded to whole words; None when nothing
+    goes or an instruction is not one this reads. The unwinder runs an
+    FDE's program only up to the return address of the frame it unwinds,
+    and every frame it unwinds stands at a call, so those rows are never
+    read (they describe the epilogue). Needs a code alignment factor of 1,
+    which every CIE of this compiler has."""
+    body = r["body"]
+    pos, loc = cfa_program_start(r), begin
+    while pos < len(body):
+        op, at = body[pos], pos
+        pos += 1
+        advance = None
+        if op >> 6 == 1:
+            advance = op & 0x3F
+        elif op >> 6 == 2:
+            _, pos = uleb(body, pos)
+        elif op >> 6 == 3 or op in (0x00, 0x0A, 0x0B):  # restore, nop, remember/restore state
+            pass
+        elif op in (0x02, 0x03, 0x04):
+            size = {0x02: 1, 0x03: 2, 0x04: 4}[op]
+            advance = int.from_bytes(body[pos:pos + size], "little")
+            pos += size
+        elif op in (0x05, 0x09, 0x0C):  # offset_extended, register, def_cfa: two operands
+            _, pos = uleb(body, pos)
+            _, pos = uleb(body, pos)
+        elif op in (0x06, 0x07, 0x08, 0x0D, 0x0E, 0x2E):  # one operand
+            _, pos = uleb(body, pos)
+        else:
+            return None
+        if advance is not None and loc + advance >= last_return:
+            kept = body[:at] + bytes(-at % 4)  # DW_CFA_nop pads the record
+            if len(kept) >= len(body):
+                return None
+            return struct.pack("<I", len(kept) - 4) + kept[4:]
+        if advance is not None:
+            loc += advance
+    return None
+
+
+def code_alignment_is_one(cie):
+    end = cie["body"].index(b"\0", 9)
+    return cie["body"][end + 1] == 1
+
+
+def compact(path, instructions=None, calls=None, returns=None):
     """Merges the identical CIEs of the image's unwind table and, given the
     addresses (RVAs) of the code's instructions and the sorted ones of its
-    call instructions, drops the FDEs of functions that call nothing: an
-    exception is only ever thrown from inside a call, so none unwinds
-    through them. The disassembly is trusted only when every function
-    starts on one of its instructions. Returns the bytes the file shrank by."""
+    call instructions and of their return addresses, drops the FDEs of
+    functions that call nothing (an exception is only ever thrown from
+    inside a call, so none unwinds through them) and the rows of the others
+    after their last call (cut_after). The disassembly is trusted only when
+    every function starts on one of its instructions. Returns the bytes the
+    file shrank by."""
     data = bytearray(open(path, "rb").read())
     image = Image(data)
     eh = image.section(b".eh_fram")
@@ -238,6 +295,11 @@ def compact(path, instructions=None, calls=None):
             i = bisect.bisect_left(calls, begin)
             if i == len(calls) or calls[i] >= begin + length:
                 continue
+            j = bisect.bisect_left(returns, begin + length + 1) - 1 if returns else -1
+            if j >= 0 and returns[j] > begin and code_alignment_is_one(r["cie"]):
+                cut = cut_after(r, begin, returns[j])
+                if cut is not None:
+                    r = dict(r, body=cut)
         if r["kind"] == "cie":
             key = same_kind(r)
             if key in first_of_kind and r["offset"] not in pointed:
