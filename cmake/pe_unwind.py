@@ -1,6 +1,6 @@
 """The unwind table (.eh_frame) of a linked 32-bit PE image: its check, and
 its compaction (identical CIEs merged, the FDEs no unwinding can need
-dropped).
+dropped, the others shortened).
 
 Every object brings its own CIE, and every inline function's table its own
 copy; the PE linker joins them as they come (the ELF linker merges them).
@@ -11,6 +11,8 @@ stored, so each is rewritten for its new place.
 """
 import bisect
 import struct
+
+import unwind_entries
 
 PCREL, SDATA4, UDATA4, ABSPTR, OMIT = 0x10, 0x0B, 0x03, 0x00, 0xFF
 
@@ -151,6 +153,7 @@ def read_cie(body, rec):
                 raise Unsupported(f"augmentation {augmentation}")
     elif augmentation:
         raise Unsupported(f"augmentation {augmentation}")
+    fields["program"] = p
     return fields
 
 
@@ -189,70 +192,15 @@ def fde_span(r, va):
     return begin, struct.unpack_from("<I", r["body"], 12)[0]
 
 
-def cfa_program_start(r):
-    """Where an FDE's call frame instructions start in its record."""
-    p = 16
-    if r["cie"]["augmented"]:
-        length, p = uleb(r["body"], p)
-        p += length
-    return p
-
-
-def cut_after(r, begin, last_return):
-    """The FDE's record without the instructions for the code from its last
-    call's return address on, padded to whole words; None when nothing
-    goes or an instruction is not one this reads. The unwinder runs an
-    FDE's program only up to the return address of the frame it unwinds,
-    and every frame it unwinds stands at a call, so those rows are never
-    read (they describe the epilogue). Needs a code alignment factor of 1,
-    which every CIE of this compiler has."""
-    body = r["body"]
-    pos, loc = cfa_program_start(r), begin
-    while pos < len(body):
-        op, at = body[pos], pos
-        pos += 1
-        advance = None
-        if op >> 6 == 1:
-            advance = op & 0x3F
-        elif op >> 6 == 2:
-            _, pos = uleb(body, pos)
-        elif op >> 6 == 3 or op in (0x00, 0x0A, 0x0B):  # restore, nop, remember/restore state
-            pass
-        elif op in (0x02, 0x03, 0x04):
-            size = {0x02: 1, 0x03: 2, 0x04: 4}[op]
-            advance = int.from_bytes(body[pos:pos + size], "little")
-            pos += size
-        elif op in (0x05, 0x09, 0x0C):  # offset_extended, register, def_cfa: two operands
-            _, pos = uleb(body, pos)
-            _, pos = uleb(body, pos)
-        elif op in (0x06, 0x07, 0x08, 0x0D, 0x0E, 0x2E):  # one operand
-            _, pos = uleb(body, pos)
-        else:
-            return None
-        if advance is not None and loc + advance >= last_return:
-            kept = body[:at] + bytes(-at % 4)  # DW_CFA_nop pads the record
-            if len(kept) >= len(body):
-                return None
-            return struct.pack("<I", len(kept) - 4) + kept[4:]
-        if advance is not None:
-            loc += advance
-    return None
-
-
-def code_alignment_is_one(cie):
-    end = cie["body"].index(b"\0", 9)
-    return cie["body"][end + 1] == 1
-
-
 def compact(path, instructions=None, calls=None, returns=None):
     """Merges the identical CIEs of the image's unwind table and, given the
-    addresses (RVAs) of the code's instructions and the sorted ones of its
-    call instructions and of their return addresses, drops the FDEs of
+    addresses (RVAs) of the code's instructions, of its call instructions
+    and of the instructions they return to (both sorted), drops the FDEs of
     functions that call nothing (an exception is only ever thrown from
-    inside a call, so none unwinds through them) and the rows of the others
-    after their last call (cut_after). The disassembly is trusted only when
-    every function starts on one of its instructions. Returns the bytes the
-    file shrank by."""
+    inside a call, so none unwinds through them) and shortens the others
+    (cmake/unwind_entries.py). The disassembly is trusted only when every
+    function starts on one of its instructions. Returns the bytes the file
+    shrank by."""
     data = bytearray(open(path, "rb").read())
     image = Image(data)
     eh = image.section(b".eh_fram")
@@ -287,19 +235,13 @@ def compact(path, instructions=None, calls=None, returns=None):
     if calls is not None and not all(fde_span(r, va)[0] in instructions for r in records
                                      if r["kind"] == "fde" and r["pointers"][:1] == [8]):
         calls = None
-    first_of_kind, kept, new_offset, out = {}, {}, {}, []
-    pos = 0
+    first_of_kind, kept, chosen = {}, {}, []
     for r in records:
         if r["kind"] == "fde" and calls is not None and r["offset"] not in pointed and r["pointers"][:1] == [8]:
             begin, length = fde_span(r, va)
             i = bisect.bisect_left(calls, begin)
             if i == len(calls) or calls[i] >= begin + length:
                 continue
-            j = bisect.bisect_left(returns, begin + length + 1) - 1 if returns else -1
-            if j >= 0 and returns[j] > begin and code_alignment_is_one(r["cie"]):
-                cut = cut_after(r, begin, returns[j])
-                if cut is not None:
-                    r = dict(r, body=cut)
         if r["kind"] == "cie":
             key = same_kind(r)
             if key in first_of_kind and r["offset"] not in pointed:
@@ -307,8 +249,18 @@ def compact(path, instructions=None, calls=None, returns=None):
                 continue
             first_of_kind.setdefault(key, r["offset"])
             kept[r["offset"]] = r["offset"]
+        chosen.append(r)
+    if calls is not None and returns is not None:
+        try:
+            chosen = unwind_entries.shorten(chosen, va, returns,
+                                            lambda r: r["offset"] not in pointed and r["pointers"][:1] == [8],
+                                            lambda cie: kept.get(cie["offset"]))
+            unwind_entries.check_rows(records, chosen, va, returns)
+        except (unwind_entries.Unsupported, unwind_entries.Unreadable) as e:
+            raise Unsupported(str(e))
+    new_offset, out, pos = {}, chosen, 0
+    for r in out:
         new_offset[r["offset"]] = pos
-        out.append(r)
         pos += len(r["body"])
     table = bytearray()
     for r in out:

@@ -32,7 +32,7 @@ endif()
 function(lk_link_without_dead_code target)
   set_target_properties(${target} PROPERTIES
     CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${LK_OBJDUMP}"
-    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
+    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py;${LK_ROOT}/cmake/unwind_entries.py;${LK_ROOT}/cmake/cfa_program.py")
 endfunction()
 lk_link_without_dead_code(setup)
 
