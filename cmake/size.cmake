@@ -46,11 +46,14 @@ lk_link_without_dead_code(setup)
 # rewritten (IPA-SRA) are made in every file that calls them, so the linker
 # can no longer keep one shared copy: they are left out. The product asks no
 # object for its type (no typeid, no dynamic_cast), so it carries no type
-# information beyond what its exceptions need.
+# information beyond what its exceptions need. A function declared inline is
+# copied into its callers only when it is very short: the larger ones of
+# the headers (the string's, the containers') are called instead.
 set(LK_LARGE_FRAME_SOURCES ui/gif_reader.cpp)
 foreach(target IN LISTS LK_LIBS ITEMS setup)
   target_compile_options(${target} PRIVATE -mno-accumulate-outgoing-args -mno-stack-arg-probe
-    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800 -fno-ipa-sra -fno-rtti)
+    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800 -fno-ipa-sra -fno-rtti
+    --param=max-inline-insns-single=8)
 endforeach()
 set_source_files_properties(${LK_LARGE_FRAME_SOURCES} PROPERTIES
   COMPILE_OPTIONS "-maccumulate-outgoing-args;-mstack-arg-probe;-Wno-frame-larger-than")
