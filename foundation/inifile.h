@@ -20,6 +20,12 @@ class inifileentryx : public stringx {
 // One section; its name is the first element of the pair that holds it.
 class inifilesectionx : public lk::vector_map_i<inifileentryx, stringx> {
  public:
+  inifilesectionx() = default;
+  inifilesectionx(const inifilesectionx&) = default;
+  // Moves, so that a growing file moves its sections instead of copying them.
+  inifilesectionx(inifilesectionx&&) noexcept = default;
+  inifilesectionx& operator=(const inifilesectionx&) = default;
+  inifilesectionx& operator=(inifilesectionx&&) noexcept = default;
   virtual ~inifilesectionx() = default;
 };
 
