@@ -29,6 +29,28 @@ template <class Index>
 struct _vector_map_index {
   typedef std::vector<std::size_t> order;
 
+  static const std::size_t none = std::size_t(-1);
+
+  // The position recorded for the key, or `none`.
+  static std::size_t position(const Index& index, const typename Index::key_type& key) {
+    typename Index::const_iterator it = index.find(key);
+    return it == index.end() ? none : std::size_t(it->second);
+  }
+
+  // Records a new key's position.
+  static void add(Index& index, const typename Index::key_type& key, std::size_t pos) {
+    index.insert(typename Index::value_type(key, typename Index::mapped_type(pos)));
+  }
+
+  // Forgets the key; false when it is absent, else `pos` is its position.
+  static bool remove(Index& index, const typename Index::key_type& key, std::size_t& pos) {
+    typename Index::iterator it = index.find(key);
+    if (it == index.end()) return false;
+    pos = std::size_t(it->second);
+    index.erase(it);
+    return true;
+  }
+
   // The old positions in key order (keys are unique, so the order is stable).
   static order sorted(const Index& index) {
     order o(index.size());
@@ -110,34 +132,32 @@ class _vector_map {
 
   // The pair of the key, or null when it is absent.
   value_type* find(const K& key) {
-    typename Index::iterator it = index_.find(key);
-    return it == index_.end() ? nullptr : &items_[it->second];
+    std::size_t pos = positions::position(index_, key);
+    return pos == positions::none ? nullptr : &items_[pos];
   }
   const value_type* find(const K& key) const {
-    typename Index::const_iterator it = index_.find(key);
-    return it == index_.end() ? nullptr : &items_[it->second];
+    std::size_t pos = positions::position(index_, key);
+    return pos == positions::none ? nullptr : &items_[pos];
   }
-  bool contains(const K& key) const { return index_.find(key) != index_.end(); }
+  bool contains(const K& key) const { return positions::position(index_, key) != positions::none; }
 
   // The existing pair of the key, unchanged; else a new pair with a default
   // value appended at the end.
   value_type& get_or_insert(const K& key) { return items_[get_or_insert_position(key)]; }
   // The same, giving the pair's position.
   std::size_t get_or_insert_position(const K& key) {
-    typename Index::iterator it = index_.find(key);
-    if (it != index_.end()) return std::size_t(it->second);
+    std::size_t pos = positions::position(index_, key);
+    if (pos != positions::none) return pos;
     items_.push_back(value_type(key, T()));
-    index_.insert(typename Index::value_type(key, typename Index::mapped_type(items_.size() - 1)));
+    positions::add(index_, key, items_.size() - 1);
     return items_.size() - 1;
   }
 
   // Removes the key's pair; every later pair moves up by one. False when the
   // key is absent.
   bool erase(const K& key) {
-    typename Index::iterator it = index_.find(key);
-    if (it == index_.end()) return false;
-    std::size_t pos = std::size_t(it->second);
-    index_.erase(it);
+    std::size_t pos;
+    if (!positions::remove(index_, key, pos)) return false;
     reorder(positions::without(items_.size(), pos));
     return true;
   }
@@ -160,9 +180,8 @@ class _vector_map {
   // Takes the key's pair out and puts it directly after the anchor's pair.
   // False when either key is absent; a key moved after itself stays put.
   bool move_after(const K& key, const K& anchor) {
-    typename Index::iterator a = index_.find(key), b = index_.find(anchor);
-    if (a == index_.end() || b == index_.end()) return false;
-    std::size_t from = std::size_t(a->second), to = std::size_t(b->second);
+    std::size_t from = positions::position(index_, key), to = positions::position(index_, anchor);
+    if (from == positions::none || to == positions::none) return false;
     if (from != to) reorder(positions::moved_after(items_.size(), from, to));
     return true;
   }
