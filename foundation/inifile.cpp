@@ -29,14 +29,30 @@ stringx inifilex::separator() { return separator_; }
 stringx inifilex::file_name() { return file_name_; }
 
 void inifilex::merge_section(stringx section_name, const inifilesectionx& section) {
-  // A copy: `section` may be one of ours, and adding a section moves them.
-  const inifilesectionx source(section);
-  for (const auto& entry : source) set_string(section_name, entry.first, entry.second);
+  // `section` may be one of ours, which moves when a section is added: it is
+  // then reached through its position for every entry. Its entries stay as
+  // they are, as merging a section into itself rewrites equal values.
+  const std::size_t none = std::size_t(-1);
+  std::size_t own = none;
+  for (std::size_t i = 0; i < size(); ++i)
+    if (&at(i).second == &section) own = i;
+  const std::size_t count = section.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const inifilesectionx* source = own == none ? &section : &at(own).second;
+    const inifilesectionx::value_type& entry = source->at(i);
+    set_string(section_name, entry.first, entry.second);
+  }
 }
 
 void inifilex::merge_file(const inifilex& other, stringx text, stringx format) {
-  const inifilex::sequence sections(other.begin(), other.end());
-  for (const auto& s : sections)
+  if (&other == this) {
+    // The sections as they were: merging may change those not reached yet.
+    inifilex before;
+    for (const auto& s : *this) before.merge_section(s.first, s.second);
+    merge_file(before, text, format);
+    return;
+  }
+  for (const auto& s : other)
     merge_section(stringx::formatted(format.c_str(), text.c_str(), s.first.c_str()), s.second);
 }
 
