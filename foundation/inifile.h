@@ -125,6 +125,12 @@ class inifilex : public lk::vector_map_i<inifilesectionx, stringx> {
   bool bom() const { return bom_; }
 
  private:
+  // The work of the operations named alike, on strings the caller holds.
+  void store(const stringx& section, const stringx& key, const stringx& value);
+  void collect_sections(std::vector<stringx>& names, const stringx& prefix) const;
+  bool rename_section_to(const stringx& old_name, const stringx& new_name);
+  bool erase_section(const stringx& section);
+
   bool parse_lines(const stringx& text);
   bool parse_line(const stringx& line, std::size_t& current);
 

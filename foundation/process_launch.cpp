@@ -50,7 +50,7 @@ bool start_directly(const stringx& application, const stringx& parameters, const
   stringx command = application;
   command.quote_if_spaced();
   if (!parameters.empty()) {
-    if (!command.empty()) command.push_back(L' ');
+    if (!command.empty()) command.append(L" ");
     command.append(parameters);
   }
   STARTUPINFOW si = {};
