@@ -104,9 +104,8 @@ const wchar_t* version_info::query_string(const stringx& name) const {
   std::size_t len = 0;
   if (find(name.c_str(), &value, &len)) return static_cast<const wchar_t*>(value);
   for (const translation& t : translations_) {
-    stringx path;
-    path.format(L"\\StringFileInfo\\%04hX%04hX\\", t.language, t.code_page);
-    path.append(name);
+    stringx path =
+        stringx::formatted(L"\\StringFileInfo\\%04hX%04hX\\%s", t.language, t.code_page, name.c_str());
     if (path.length() > 260) path.erase(260);
     if (find(path.c_str(), &value, &len)) return static_cast<const wchar_t*>(value);
   }
