@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "foundation/file_system.h"
 #include "foundation/kernel_wrappers.h"
 
@@ -85,7 +83,9 @@ void delete_at_restart(const std::vector<stringx>& paths) {
 }
 
 void add_once(std::vector<stringx>& list, const stringx& path) {
-  if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+  for (const stringx& listed : list)
+    if (listed == path) return;
+  list.push_back(path);
 }
 
 }  // namespace

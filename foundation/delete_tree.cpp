@@ -10,6 +10,8 @@
 namespace lk {
 namespace {
 
+[[noreturn]] void fail(const stringx& path) { throw file_exception(path, long(GetLastError())); }
+
 bool is_dot_entry(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
 }
@@ -32,14 +34,14 @@ void delete_folder_contents(const stringx& folder) {
 
 void delete_tree(const stringx& path) {
   DWORD attributes = get_file_attributes(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) throw file_exception(path, long(GetLastError()));
+  if (attributes == INVALID_FILE_ATTRIBUTES) fail(path);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     // A junction or folder link is removed itself; entering it would delete
     // files that live outside the tree.
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) delete_folder_contents(path);
-    if (!RemoveDirectoryW(path.c_str())) throw file_exception(path, long(GetLastError()));
+    if (!RemoveDirectoryW(path.c_str())) fail(path);
   } else if (!delete_file(path.c_str())) {
-    throw file_exception(path, long(GetLastError()));
+    fail(path);
   }
 }
 

@@ -40,21 +40,23 @@ class copy_source {
   virtual void read_times(FILETIME* creation, FILETIME* access, FILETIME* write, bool* all_three) = 0;
 };
 
+[[noreturn]] void fail(const stringx& name) { throw file_exception(name); }
+
 class local_source : public copy_source {
  public:
   local_source(const stringx& name, HANDLE h) : name_(name), handle_(h) {}
   unsigned read(void* buffer, unsigned count) override {
     DWORD got = 0;
-    if (!ReadFile(handle_.get(), buffer, count, &got, nullptr)) throw file_exception(name_);
+    if (!ReadFile(handle_.get(), buffer, count, &got, nullptr)) fail(name_);
     return got;
   }
   std::uint64_t size() override {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(handle_.get(), &size)) throw file_exception(name_);
+    if (!GetFileSizeEx(handle_.get(), &size)) fail(name_);
     return std::uint64_t(size.QuadPart);
   }
   void read_times(FILETIME* creation, FILETIME* access, FILETIME* write, bool* all_three) override {
-    if (!GetFileTime(handle_.get(), creation, access, write)) throw file_exception(name_);
+    if (!GetFileTime(handle_.get(), creation, access, write)) fail(name_);
     *all_three = true;
   }
 

@@ -36,8 +36,7 @@ bool url_exists(const stringx& url, bool throw_on_error) {
   } catch (const win32_exception& e) {
     last_os_error = std::int32_t(e.code());
     if ((static_cast<unsigned long>(e.code()) & 0xFFFF) == http_not_found_low_word) return false;
-    if (throw_on_error) throw internet_file_exception(url, e.code());
-    return false;
+    error = e.code();
   }
   last_os_error = std::int32_t(error);
   if (throw_on_error) throw internet_file_exception(url, error);

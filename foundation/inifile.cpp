@@ -29,14 +29,31 @@ stringx inifilex::separator() { return separator_; }
 stringx inifilex::file_name() { return file_name_; }
 
 void inifilex::merge_section(stringx section_name, const inifilesectionx& section) {
-  // A copy: `section` may be one of ours, and adding a section moves them.
-  const inifilesectionx source(section);
-  for (const auto& entry : source) set_string(section_name, entry.first, entry.second);
+  // `section` may be one of ours, which moves when a section is added: it is
+  // then reached through its position for every entry. Its entries stay as
+  // they are, as merging a section into itself rewrites equal values.
+  const std::size_t none = std::size_t(-1);
+  std::size_t own = none;
+  for (std::size_t i = 0; i < size(); ++i)
+    if (&at(i).second == &section) own = i;
+  const std::size_t count = section.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const inifilesectionx* source = own == none ? &section : &at(own).second;
+    const inifilesectionx::value_type& entry = source->at(i);
+    set_string(section_name, entry.first, entry.second);
+  }
 }
 
 void inifilex::merge_file(const inifilex& other, stringx text, stringx format) {
-  const inifilex::sequence sections(other.begin(), other.end());
-  for (const auto& s : sections)
+  // Merged into itself, the file gives its sections as they were: merging
+  // may change those not reached yet.
+  inifilex before;
+  const inifilex* source = &other;
+  if (&other == this) {
+    for (const auto& s : *this) before.merge_section(s.first, s.second);
+    source = &before;
+  }
+  for (const auto& s : *source)
     merge_section(stringx::formatted(format.c_str(), text.c_str(), s.first.c_str()), s.second);
 }
 
@@ -54,9 +71,11 @@ stringx inifilex::get_string(stringx section, stringx key, stringx default_value
   return v ? stringx(*v) : default_value;
 }
 
-void inifilex::set_string(stringx section, stringx key, stringx value) {
+void inifilex::set_string(stringx section, stringx key, stringx value) { store(section, key, value); }
+
+void inifilex::store(const stringx& section, const stringx& key, const stringx& value) {
   get_or_insert(section).second.get_or_insert(key).second = value;
-  set_dirty(true);
+  dirty_ = true;
 }
 
 int inifilex::get_int(stringx section, stringx key, int default_value) {
@@ -72,7 +91,7 @@ int inifilex::get_int(stringx section, stringx key, int default_value) {
 }
 
 void inifilex::set_int(stringx section, stringx key, int value) {
-  set_string(section, key, stringx::formatted(L"%d", value));
+  store(section, key, stringx::formatted(L"%d", value));
 }
 
 bool inifilex::get_bool(stringx section, stringx key, bool default_value) {
@@ -84,7 +103,7 @@ bool inifilex::get_bool(stringx section, stringx key, bool default_value) {
 }
 
 void inifilex::set_bool(stringx section, stringx key, bool value) {
-  set_string(section, key, value ? L"Yes" : L"No");
+  store(section, key, value ? L"Yes" : L"No");
 }
 
 bool inifilex::is_dirty() { return dirty_; }
@@ -103,9 +122,13 @@ void inifilex::get_section_names(std::vector<stringx>& names) {
 }
 
 int inifilex::find_sections(std::vector<stringx>& names, stringx prefix) {
+  collect_sections(names, prefix);
+  return int(names.size());
+}
+
+void inifilex::collect_sections(std::vector<stringx>& names, const stringx& prefix) const {
   for (const auto& s : *this)
     if (s.first.starts_with(prefix.c_str())) names.push_back(s.first);
-  return int(names.size());
 }
 
 void inifilex::get_numbered_values(stringx section, std::vector<stringx>& values, stringx format) {
@@ -121,7 +144,9 @@ void inifilex::get_numbered_values(stringx section, std::vector<stringx>& values
   }
 }
 
-bool inifilex::rename_section(stringx old_name, stringx new_name) {
+bool inifilex::rename_section(stringx old_name, stringx new_name) { return rename_section_to(old_name, new_name); }
+
+bool inifilex::rename_section_to(const stringx& old_name, const stringx& new_name) {
   if (old_name.equals(new_name)) return true;
   if (!rename(old_name, new_name)) return false;
   dirty_ = true;
@@ -139,15 +164,17 @@ bool inifilex::rename_key(stringx section, stringx old_key, stringx new_key) {
 
 void inifilex::replace_section_prefix(stringx prefix, stringx replacement) {
   std::vector<stringx> names;
-  find_sections(names, prefix);
+  collect_sections(names, prefix);
   for (const stringx& name : names) {
     stringx renamed(name);
     renamed.replace(renamed.find(prefix.c_str()), prefix.length(), replacement.c_str());
-    rename_section(name, renamed);
+    rename_section_to(name, renamed);
   }
 }
 
-bool inifilex::delete_section(stringx section) {
+bool inifilex::delete_section(stringx section) { return erase_section(section); }
+
+bool inifilex::erase_section(const stringx& section) {
   if (!erase(section)) return false;
   dirty_ = true;
   return true;
@@ -172,8 +199,8 @@ void inifilex::clear() { lk::vector_map_i<inifilesectionx, stringx>::clear(); }
 
 void inifilex::delete_sections(stringx prefix) {
   std::vector<stringx> names;
-  find_sections(names, prefix);
-  for (const stringx& name : names) delete_section(name);
+  collect_sections(names, prefix);
+  for (const stringx& name : names) erase_section(name);
 }
 
 void inifilex::sort() {

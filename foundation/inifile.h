@@ -20,6 +20,12 @@ class inifileentryx : public stringx {
 // One section; its name is the first element of the pair that holds it.
 class inifilesectionx : public lk::vector_map_i<inifileentryx, stringx> {
  public:
+  inifilesectionx() = default;
+  inifilesectionx(const inifilesectionx&) = default;
+  // Moves, so that a growing file moves its sections instead of copying them.
+  inifilesectionx(inifilesectionx&&) noexcept = default;
+  inifilesectionx& operator=(const inifilesectionx&) = default;
+  inifilesectionx& operator=(inifilesectionx&&) noexcept = default;
   virtual ~inifilesectionx() = default;
 };
 
@@ -119,6 +125,12 @@ class inifilex : public lk::vector_map_i<inifilesectionx, stringx> {
   bool bom() const { return bom_; }
 
  private:
+  // The work of the operations named alike, on strings the caller holds.
+  void store(const stringx& section, const stringx& key, const stringx& value);
+  void collect_sections(std::vector<stringx>& names, const stringx& prefix) const;
+  bool rename_section_to(const stringx& old_name, const stringx& new_name);
+  bool erase_section(const stringx& section);
+
   bool parse_lines(const stringx& text);
   bool parse_line(const stringx& line, std::size_t& current);
 

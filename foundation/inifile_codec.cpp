@@ -4,6 +4,7 @@
 #include "foundation/inifile_codec.h"
 
 #include <climits>
+#include <cstring>
 
 namespace lk {
 
@@ -40,12 +41,13 @@ unsigned long decode_file_bytes(const void* bytes, std::size_t count, int prefer
 
 unsigned long encode_file_text(const stringx& text, int code_page, bool with_bom, std::vector<char>& out) {
   if (code_page == code_page_none) code_page = code_page_ansi;
-  out.clear();
+  const char* mark = "";
   if (with_bom) {
-    if (code_page == code_page_utf16le) out = {char(0xFF), char(0xFE)};
-    if (code_page == code_page_utf16be) out = {char(0xFE), char(0xFF)};
-    if (code_page == code_page_utf8) out = {char(0xEF), char(0xBB), char(0xBF)};
+    if (code_page == code_page_utf16le) mark = "\xFF\xFE";
+    if (code_page == code_page_utf16be) mark = "\xFE\xFF";
+    if (code_page == code_page_utf8) mark = "\xEF\xBB\xBF";
   }
+  out.assign(mark, mark + std::strlen(mark));
   std::vector<char> body = text.to_bytes(unsigned(code_page));
   if (body.empty() && !text.empty()) return kNoTranslation;
   out.insert(out.end(), body.begin(), body.end());

@@ -115,7 +115,7 @@ unsigned long write_text(const stringx& name, int code_page, bool with_bom, cons
   if (names_http(name)) return ERROR_INVALID_HANDLE;
   // Written beside the file and put in its place once complete: a full disk
   // or a failed write leaves the old file whole, and no empty one.
-  const stringx temporary = name + stringx::formatted(L".%lx.tmp", GetCurrentProcessId());
+  const stringx temporary = stringx::formatted(L"%s.%lx.tmp", name.c_str(), GetCurrentProcessId());
   unsigned long err = write_bytes(temporary, bytes);
   if (err == 0 && !MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     err = last_error_or(ERROR_WRITE_FAULT);

@@ -2,8 +2,6 @@
 // which move whole files through inifile_io. Pure code.
 #include "foundation/inifile.h"
 
-#include <algorithm>
-
 #include "foundation/inifile_io.h"
 
 namespace {
@@ -21,17 +19,18 @@ bool inifilex::parse_line(const stringx& line, std::size_t& current) {
   if (current == kNoSection) return false;
   // The first occurrence of the separator, compared without regard to case;
   // an empty separator never matches, so the whole line is the key.
-  auto at_sep = std::search(line.begin(), line.end(), separator_.begin(), separator_.end(),
-                            lk::char_traitsi::eq);
-  bool found = !separator_.empty() && at_sep != line.end();
-  std::size_t pos = found ? std::size_t(at_sep - line.begin()) : line.size();
-  stringx key(line.data(), pos);
+  const std::size_t sep = separator_.size();
+  std::size_t pos = 0;
+  while (sep && pos + sep <= line.size() && lk::char_traitsi::compare(line.data() + pos, separator_.data(), sep))
+    ++pos;
+  const bool found = sep && pos + sep <= line.size();
+  if (!found) pos = line.size();
+  // A key seen before in the section keeps its first value.
   inifilesectionx& section = at(current).second;
-  if (!section.contains(key)) {
-    stringx value;
-    if (found) value.assign(line.data() + pos + separator_.size(), line.size() - pos - separator_.size());
-    section.get_or_insert(key).second = value;
-  }
+  const std::size_t count = section.size();
+  inifilesectionx::value_type& entry = section.get_or_insert(stringx(line.data(), pos));
+  if (found && section.size() != count)
+    entry.second.assign(line.data() + pos + sep, line.size() - pos - sep);
   return true;
 }
 

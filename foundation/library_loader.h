@@ -35,7 +35,9 @@ HMODULE load_system_library(const char* library_name);
 // example planted beside the launcher) is never taken instead.
 class late_bound_library {
  public:
-  explicit late_bound_library(const char* name) : name_(name) {}
+  // Constant: a function-local library is then ready without a guarded
+  // first-use initialisation.
+  explicit constexpr late_bound_library(const char* name) : name_(name) {}
   late_bound_library(const late_bound_library&) = delete;
   late_bound_library& operator=(const late_bound_library&) = delete;
 

@@ -53,10 +53,9 @@ DWORD highest_dest_index(HKEY key) {
     // A name too long for the buffer is no "dest%d"; the ones after it still count.
     if (read == ERROR_MORE_DATA) continue;
     if (read != ERROR_SUCCESS) break;
-    stringx text(name, chars);
-    if (!text.starts_with(L"dest") || text.length() == 4) continue;
+    if (chars <= 4 || char_traitsi::compare(name, L"dest", 4) != 0) continue;  // any case of "dest"
     const wchar_t* end = nullptr;
-    long n = wcs_to_long(text.c_str() + 4, &end, 10);
+    long n = wcs_to_long(name + 4, &end, 10);
     if (*end == 0 && n > 0 && DWORD(n) > highest) highest = DWORD(n);
   }
   return highest;

@@ -50,17 +50,17 @@ bool start_directly(const stringx& application, const stringx& parameters, const
   stringx command = application;
   command.quote_if_spaced();
   if (!parameters.empty()) {
-    if (!command.empty()) command.push_back(L' ');
+    if (!command.empty()) command.append(L" ");
     command.append(parameters);
   }
-  std::vector<wchar_t> line(command.begin(), command.end());
-  line.push_back(0);
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = WORD(show);
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, extra_flags, nullptr,
+  // CreateProcessW may write into the command line: the string's own buffer,
+  // which is contiguous and terminated, serves.
+  if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, extra_flags, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
     last_os_error = std::int32_t(GetLastError());
     return false;

@@ -4,8 +4,6 @@
 
 #include <tlhelp32.h>
 
-#include <algorithm>
-
 #include "foundation/library_loader.h"
 #include "foundation/scoped_handles.h"
 
@@ -67,10 +65,10 @@ bool list_processes_psapi(std::vector<process_entry>& out) {
   for (;;) {
     if (!enum_processes(pids.data(), DWORD(pids.size() * sizeof(DWORD)), &bytes)) return false;
     if (bytes < pids.size() * sizeof(DWORD)) break;
-    pids.resize(pids.size() * 2);  // a full buffer may have cut the list
+    pids = std::vector<DWORD>(pids.size() * 2);  // a full buffer may have cut the list
   }
-  pids.resize(bytes / sizeof(DWORD));
-  for (DWORD pid : pids) {
+  for (std::size_t i = 0; i < bytes / sizeof(DWORD); ++i) {
+    const DWORD pid = pids[i];
     scoped_kernel_handle h(open_for_query(pid));
     if (!h.valid()) continue;
     basic_information info = {};
@@ -86,7 +84,6 @@ std::vector<process_entry> list_processes() {
     list.clear();
     list_processes_psapi(list);
   }
-  std::sort(list.begin(), list.end(), [](const process_entry& a, const process_entry& b) { return a.pid < b.pid; });
   return list;
 }
 
@@ -138,7 +135,7 @@ DWORD process_family::next_started() {
   DWORD best = 0;
   const member* chosen = nullptr;
   for (const member& m : family) {
-    if (find_member(m.pid) || returned_.count(m.pid)) continue;
+    if (find_member(m.pid)) continue;  // the root, or returned before
     if (!chosen || m.pid < best) {
       best = m.pid;
       chosen = &m;
@@ -146,7 +143,6 @@ DWORD process_family::next_started() {
   }
   if (!chosen) return 0;
   members_.push_back(*chosen);
-  returned_.insert(best);
   return best;
 }
 

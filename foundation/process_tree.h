@@ -4,7 +4,6 @@
 #pragma once
 #include <windows.h>
 
-#include <set>
 #include <vector>
 
 #include "foundation/stringx.h"
@@ -23,7 +22,7 @@ bool list_processes_toolhelp(std::vector<process_entry>& out);
 // EnumProcesses (PSAPI) with the parent from NtQueryInformationProcess;
 // processes that cannot be opened are left out; no names.
 bool list_processes_psapi(std::vector<process_entry>& out);
-// Toolhelp where the kernel offers it, else PSAPI; sorted by identifier.
+// Toolhelp where the kernel offers it, else PSAPI; in the listing's order.
 std::vector<process_entry> list_processes();
 
 // The processes started by one root process. Each call of next_started
@@ -49,7 +48,6 @@ class process_family {
 
   bool descendants_;
   std::vector<member> members_;  // the root and every process returned
-  std::set<DWORD> returned_;
 };
 
 // The creation time of a process as a 64-bit FILETIME value.

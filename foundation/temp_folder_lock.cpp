@@ -21,7 +21,8 @@ namespace {
 stringx lock_path(const stringx& folder) {
   stringx path(folder);
   path.add_backslash();
-  return path + temp_folder_lock_name;
+  path += temp_folder_lock_name;
+  return path;
 }
 
 bool is_hex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
@@ -84,11 +85,14 @@ int remove_abandoned_temp_folders(const stringx& parent) {
   std::vector<stringx> abandoned;
   WIN32_FIND_DATAW data;
   {
-    scoped_find_handle find(find_first_file((base + L"{*}").c_str(), &data));
+    stringx pattern(base);
+    pattern += L"{*}";
+    scoped_find_handle find(find_first_file(pattern.c_str(), &data));
     if (!find.valid()) return 0;
     do {
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !is_guid_name(data.cFileName)) continue;
-      const stringx folder = base + data.cFileName;
+      stringx folder(base);
+      folder += data.cFileName;
       if (lock_is_free(folder) && !product_is_running(folder)) abandoned.push_back(folder);
     } while (FindNextFileW(find.get(), &data));
   }

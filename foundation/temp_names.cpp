@@ -35,7 +35,7 @@ stringx apply_extension(const stringx& name, const stringx& extension) {
 stringx candidate_name(bool use_temp_file_name, const stringx& folder, unsigned i) {
   if (!use_temp_file_name) {
     stringx uuid = new_uuid_text();
-    return uuid.empty() ? uuid : folder + L"{" + uuid + L"}";
+    return uuid.empty() ? uuid : stringx::formatted(L"%s{%s}", folder.c_str(), uuid.c_str());
   }
   wchar_t buffer[MAX_PATH + 1];
   if (!GetTempFileNameW(folder.c_str(), L"_lk", i, buffer)) return stringx();
@@ -66,7 +66,7 @@ stringx create_private_temp_folder() {
     return stringx();
   }
   path.add_backslash();
-  path += L"{" + uuid + L"}";
+  path = stringx::formatted(L"%s{%s}", path.c_str(), uuid.c_str());
   if (!create_directory(path.c_str(), security.attributes())) {
     last_os_error = std::int32_t(GetLastError());
     return stringx();

@@ -54,10 +54,12 @@ token_groups current_token_groups() {
   std::vector<unsigned char> buf(size);
   if (!GetTokenInformation(token.get(), TokenGroups, buf.data(), size, &size)) return result;
   const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buf.data());
+  result.groups = std::vector<token_group>(groups->GroupCount);
   for (DWORD i = 0; i < groups->GroupCount; ++i) {
     PSID sid = groups->Groups[i].Sid;
     const auto* bytes = static_cast<const unsigned char*>(sid);
-    result.groups.push_back({std::vector<unsigned char>(bytes, bytes + GetLengthSid(sid)), groups->Groups[i].Attributes});
+    result.groups[i].sid.assign(bytes, bytes + GetLengthSid(sid));
+    result.groups[i].attributes = groups->Groups[i].Attributes;
   }
   result.status = token_groups::read;
   return result;

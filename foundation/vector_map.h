@@ -3,7 +3,6 @@
 // each key to its position. Keys are unique; lookups use the key's own order,
 // which for the launcher's string ignores the case of ASCII letters.
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -21,6 +20,95 @@ struct key_less_i {
 // Balanced ordered tree from key to value, case-insensitive for stringx.
 template <class V, class K>
 class map_i : public std::map<K, V, key_less_i<K>> {};
+
+// The work on the index alone. Every map of the launcher has the same index
+// type whatever its values are, so this code exists once; only moving the
+// pairs themselves is made per value type. An order is a list of old
+// positions: the pair at order[i] goes to position i.
+template <class Index>
+struct _vector_map_index {
+  typedef std::vector<std::size_t> order;
+
+  static const std::size_t none = std::size_t(-1);
+
+  // The position recorded for the key, or `none`.
+  static std::size_t position(const Index& index, const typename Index::key_type& key) {
+    typename Index::const_iterator it = index.find(key);
+    return it == index.end() ? none : std::size_t(it->second);
+  }
+
+  // Records a new key's position.
+  static void add(Index& index, const typename Index::key_type& key, std::size_t pos) {
+    index.insert(typename Index::value_type(key, typename Index::mapped_type(pos)));
+  }
+
+  // Forgets the key; false when it is absent, else `pos` is its position.
+  static bool remove(Index& index, const typename Index::key_type& key, std::size_t& pos) {
+    typename Index::iterator it = index.find(key);
+    if (it == index.end()) return false;
+    pos = std::size_t(it->second);
+    index.erase(it);
+    return true;
+  }
+
+  // The old positions in key order (keys are unique, so the order is stable).
+  static order sorted(const Index& index) {
+    order o(index.size());
+    std::size_t n = 0;
+    for (typename Index::const_iterator i = index.begin(); i != index.end(); ++i)
+      o[n++] = std::size_t(i->second);
+    return o;
+  }
+
+  // The positions 0 .. count-1 without `gone`.
+  static order without(std::size_t count, std::size_t gone) {
+    order o(count - 1);
+    for (std::size_t i = 0; i < o.size(); ++i) o[i] = i < gone ? i : i + 1;
+    return o;
+  }
+
+  // The positions 0 .. count-1 with `from` taken out and put directly after
+  // `to` (from != to).
+  static order moved_after(std::size_t count, std::size_t from, std::size_t to) {
+    const std::size_t target = from < to ? to : to + 1;  // the anchor moves up when it followed
+    order o(count);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == target) {
+        o[i] = from;
+        continue;
+      }
+      if (next == from) ++next;
+      o[i] = next++;
+    }
+    return o;
+  }
+
+  // Records the positions the pairs have after `o` is applied; `count` is
+  // the number of pairs before.
+  static void renumber(Index& index, const order& o, std::size_t count) {
+    order new_position(count);
+    for (std::size_t i = 0; i < o.size(); ++i) new_position[o[i]] = i;
+    for (typename Index::iterator i = index.begin(); i != index.end(); ++i)
+      i->second = typename Index::mapped_type(new_position[std::size_t(i->second)]);
+  }
+
+  // Gives the entry of `old_key` the key `new_key`. False when the old key
+  // is absent or the new one belongs to another entry; else `pos` is the
+  // entry's position.
+  static bool rekey(Index& index, const typename Index::key_type& old_key,
+                    const typename Index::key_type& new_key, std::size_t& pos) {
+    typename Index::iterator it = index.find(old_key);
+    if (it == index.end()) return false;
+    typename Index::iterator other = index.find(new_key);
+    if (other != index.end() && other != it) return false;
+    typename Index::mapped_type p = it->second;
+    index.erase(it);
+    index.insert(typename Index::value_type(new_key, p));
+    pos = std::size_t(p);
+    return true;
+  }
+};
 
 // The pairs in insertion order plus the index of their positions. References
 // and pointers to pairs stay valid until the next insertion, erase or sort.
@@ -44,37 +132,33 @@ class _vector_map {
 
   // The pair of the key, or null when it is absent.
   value_type* find(const K& key) {
-    typename Index::iterator it = index_.find(key);
-    return it == index_.end() ? nullptr : &items_[it->second];
+    std::size_t pos = positions::position(index_, key);
+    return pos == positions::none ? nullptr : &items_[pos];
   }
   const value_type* find(const K& key) const {
-    typename Index::const_iterator it = index_.find(key);
-    return it == index_.end() ? nullptr : &items_[it->second];
+    std::size_t pos = positions::position(index_, key);
+    return pos == positions::none ? nullptr : &items_[pos];
   }
-  bool contains(const K& key) const { return index_.find(key) != index_.end(); }
+  bool contains(const K& key) const { return positions::position(index_, key) != positions::none; }
 
   // The existing pair of the key, unchanged; else a new pair with a default
   // value appended at the end.
   value_type& get_or_insert(const K& key) { return items_[get_or_insert_position(key)]; }
   // The same, giving the pair's position.
   std::size_t get_or_insert_position(const K& key) {
-    typename Index::iterator it = index_.find(key);
-    if (it != index_.end()) return std::size_t(it->second);
+    std::size_t pos = positions::position(index_, key);
+    if (pos != positions::none) return pos;
     items_.push_back(value_type(key, T()));
-    index_.insert(typename Index::value_type(key, typename Index::mapped_type(items_.size() - 1)));
+    positions::add(index_, key, items_.size() - 1);
     return items_.size() - 1;
   }
 
   // Removes the key's pair; every later pair moves up by one. False when the
   // key is absent.
   bool erase(const K& key) {
-    typename Index::iterator it = index_.find(key);
-    if (it == index_.end()) return false;
-    std::size_t pos = std::size_t(it->second);
-    index_.erase(it);
-    items_.erase(items_.begin() + std::ptrdiff_t(pos));
-    for (typename Index::iterator i = index_.begin(); i != index_.end(); ++i)
-      if (std::size_t(i->second) > pos) --i->second;
+    std::size_t pos;
+    if (!positions::remove(index_, key, pos)) return false;
+    reorder(positions::without(items_.size(), pos));
     return true;
   }
 
@@ -87,44 +171,35 @@ class _vector_map {
   // new one belongs to another pair; keys equal under the map's order are a
   // change of spelling only.
   bool rename(const K& old_key, const K& new_key) {
-    typename Index::iterator it = index_.find(old_key);
-    if (it == index_.end()) return false;
-    typename Index::iterator other = index_.find(new_key);
-    if (other != index_.end() && other != it) return false;
-    typename Index::mapped_type pos = it->second;
-    index_.erase(it);
-    index_.insert(typename Index::value_type(new_key, pos));
-    items_[std::size_t(pos)].first = new_key;
+    std::size_t pos;
+    if (!positions::rekey(index_, old_key, new_key, pos)) return false;
+    items_[pos].first = new_key;
     return true;
   }
 
   // Takes the key's pair out and puts it directly after the anchor's pair.
   // False when either key is absent; a key moved after itself stays put.
   bool move_after(const K& key, const K& anchor) {
-    typename Index::iterator a = index_.find(key), b = index_.find(anchor);
-    if (a == index_.end() || b == index_.end()) return false;
-    std::size_t from = std::size_t(a->second), to = std::size_t(b->second);
-    if (from == to) return true;
-    value_type moved = std::move(items_[from]);
-    items_.erase(items_.begin() + std::ptrdiff_t(from));
-    if (from < to) --to;  // the anchor moved up by one
-    items_.insert(items_.begin() + std::ptrdiff_t(to + 1), std::move(moved));
-    reindex();
+    std::size_t from = positions::position(index_, key), to = positions::position(index_, anchor);
+    if (from == positions::none || to == positions::none) return false;
+    if (from != to) reorder(positions::moved_after(items_.size(), from, to));
     return true;
   }
 
   // Orders the pairs by key (ascending in the map's order, stable).
-  void sort() {
-    typename Index::key_compare less;
-    std::stable_sort(items_.begin(), items_.end(),
-                     [&less](const value_type& a, const value_type& b) { return less(a.first, b.first); });
-    reindex();
-  }
+  void sort() { reorder(positions::sorted(index_)); }
 
  protected:
-  void reindex() {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      index_[items_[i].first] = typename Index::mapped_type(i);
+  typedef _vector_map_index<Index> positions;
+
+  // Applies an order to the pairs and to the index; the pairs it leaves out
+  // are dropped.
+  void reorder(const typename positions::order& o) {
+    positions::renumber(index_, o, items_.size());
+    sequence moved;
+    moved.reserve(o.size());
+    for (std::size_t i = 0; i < o.size(); ++i) moved.push_back(std::move(items_[o[i]]));
+    items_.swap(moved);
   }
 
   sequence items_;

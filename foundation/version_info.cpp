@@ -21,9 +21,30 @@ query_value_fn query_value() { return version_library().function_as<query_value_
 
 }  // namespace
 
+version_info::version_info(const version_info& other)
+    : VS_FIXEDFILEINFO(other), translations_(other.translations_) {
+  share(other.block_);
+}
+
+version_info& version_info::operator=(const version_info& other) {
+  *static_cast<VS_FIXEDFILEINFO*>(this) = other;
+  share(other.block_);
+  translations_ = other.translations_;
+  return *this;
+}
+
+version_info::~version_info() { share(nullptr); }
+
+void version_info::share(shared_block* block) {
+  // Counted first, so that sharing the block already held keeps it.
+  if (block) InterlockedIncrement(&block->uses);
+  if (block_ && InterlockedDecrement(&block_->uses) == 0) delete block_;
+  block_ = block;
+}
+
 bool version_info::load(const stringx& file) {
   *static_cast<VS_FIXEDFILEINFO*>(this) = VS_FIXEDFILEINFO();
-  block_.reset();
+  share(nullptr);
   translations_.clear();
   auto get_size = version_library().function_as<get_size_fn>("GetFileVersionInfoSizeW");
   auto get_info = version_library().function_as<get_info_fn>("GetFileVersionInfoW");
@@ -33,14 +54,16 @@ bool version_info::load(const stringx& file) {
   DWORD ignored = 0;
   DWORD size = get_size(file.c_str(), &ignored);
   if (size == 0) return false;
-  auto block = std::make_shared<std::vector<unsigned char>>(size);
-  if (!get_info(file.c_str(), 0, size, block->data())) return false;
+  block_ = new shared_block{std::vector<unsigned char>(size), 1};
+  if (!get_info(file.c_str(), 0, size, block_->bytes.data())) {
+    share(nullptr);
+    return false;
+  }
 
-  block_ = block;
   const void* fixed = nullptr;
   std::size_t fixed_len = 0;
   if (!find(L"\\", &fixed, &fixed_len) || fixed_len < sizeof(VS_FIXEDFILEINFO)) {
-    block_.reset();
+    share(nullptr);
     return false;
   }
   std::memcpy(static_cast<VS_FIXEDFILEINFO*>(this), fixed, sizeof(VS_FIXEDFILEINFO));
@@ -48,8 +71,8 @@ bool version_info::load(const stringx& file) {
   const void* list = nullptr;
   std::size_t list_len = 0;
   if (find(L"\\VarFileInfo\\Translation", &list, &list_len)) {
-    translations_.resize(list_len / sizeof(translation));
-    if (!translations_.empty()) std::memcpy(translations_.data(), list, translations_.size() * sizeof(translation));
+    const translation* first = static_cast<const translation*>(list);
+    translations_ = std::vector<translation>(first, first + list_len / sizeof(translation));
   }
   return true;
 }
@@ -58,7 +81,7 @@ bool version_info::find(const wchar_t* path, const void** value, std::size_t* by
   *value = nullptr;
   *bytes = 0;
   if (!block_) return false;
-  switch (version_block::query(block_->data(), block_->size(), path, value, bytes)) {
+  switch (version_block::query(block_->bytes.data(), block_->bytes.size(), path, value, bytes)) {
     case version_block::answer::found:
       return true;
     case version_block::answer::missing:
@@ -70,7 +93,7 @@ bool version_info::find(const wchar_t* path, const void** value, std::size_t* by
   auto query = query_value();
   void* found = nullptr;
   UINT length = 0;
-  if (!query || !query(block_->data(), path, &found, &length) || !found) return false;
+  if (!query || !query(block_->bytes.data(), path, &found, &length) || !found) return false;
   *value = found;
   *bytes = length;
   return true;
@@ -81,9 +104,8 @@ const wchar_t* version_info::query_string(const stringx& name) const {
   std::size_t len = 0;
   if (find(name.c_str(), &value, &len)) return static_cast<const wchar_t*>(value);
   for (const translation& t : translations_) {
-    stringx path;
-    path.format(L"\\StringFileInfo\\%04hX%04hX\\", t.language, t.code_page);
-    path.append(name);
+    stringx path =
+        stringx::formatted(L"\\StringFileInfo\\%04hX%04hX\\%s", t.language, t.code_page, name.c_str());
     if (path.length() > 260) path.erase(260);
     if (find(path.c_str(), &value, &len)) return static_cast<const wchar_t*>(value);
   }

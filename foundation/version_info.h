@@ -3,7 +3,6 @@
 #pragma once
 #include <windows.h>
 
-#include <memory>
 #include <vector>
 
 #include "foundation/stringx.h"
@@ -20,7 +19,9 @@ class version_info : public VS_FIXEDFILEINFO {
   };
 
   version_info() : VS_FIXEDFILEINFO() {}
-  virtual ~version_info() {}
+  version_info(const version_info& other);
+  version_info& operator=(const version_info& other);
+  virtual ~version_info();
 
   // Reads the resource of file. False when the file has none or cannot be
   // read (GetLastError tells why); a resource without translations is no
@@ -37,7 +38,15 @@ class version_info : public VS_FIXEDFILEINFO {
   // for the 16-bit form). False when it has none.
   bool find(const wchar_t* path, const void** value, std::size_t* bytes) const;
 
-  std::shared_ptr<std::vector<unsigned char>> block_;
+  // The raw block and the number of objects that share it.
+  struct shared_block {
+    std::vector<unsigned char> bytes;
+    LONG uses;
+  };
+  // Lets go of the current block (the last user frees it) and shares `block`.
+  void share(shared_block* block);
+
+  shared_block* block_ = nullptr;
   std::vector<translation> translations_;
 };
 

@@ -73,6 +73,23 @@ TEST(IniFileTest, EmbeddedZerosAndHugeLinesAreJustText) {
   EXPECT_EQ(ini.get_string(L"S", L"k", L"").length(), 200000);
 }
 
+TEST(IniFileTest, SeparatorAtTheEdgesOfTheLine) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* separator;
+    const char* model;
+  } cases[] = {
+      {L"[S]\nk=", L"=", "[S]{k}={}"},
+      {L"[S]\n=v", L"=", "[S]{}={v}"},
+      {L"[S]\nk==v", L"=", "[S]{k}={=v}"},
+      {L"[S]\nab\nabc", L"abc", "[S]{ab}={}{}={}"},
+      {L"[S]\nk=v", L"", "[S]{k=v}={}"},
+      {L"[S]\nkey::Value::x", L"::", "[S]{key}={Value::x}"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dump_ini(parsed(c.text, c.separator)), c.model) << u8(c.text) << " with " << u8(c.separator);
+}
+
 TEST(IniFileTest, SeparatorIsFoundWithoutRegardToCase) {
   inifilex ini = parsed(L"[S]\nKey is Value\nplain", L" IS ");
   EXPECT_EQ(dump_ini(ini), "[S]{Key}={Value}{plain}={}");
@@ -286,6 +303,22 @@ TEST(IniFileTest, MergeSectionAndFile) {
   ini.merge_file(ini, L"Self", L"%s-%s");
   EXPECT_TRUE(ini.has_section(L"Self-Copy"));
   EXPECT_TRUE(ini.is_dirty());
+}
+
+TEST(IniFileTest, MergingAFileIntoItselfReadsTheSectionsAsTheyWere) {
+  // "A" goes into "xA" before "xA" itself is merged: "xxA" gets what "xA"
+  // held at the start, and an empty section is not copied.
+  inifilex ini = parsed(L"[A]\na=1\n[xA]\nb=2\n[E]");
+  ini.merge_file(ini, L"x", L"%s%s");
+  EXPECT_EQ(dump_ini(ini), "[A]{a}={1}[xA]{b}={2}{a}={1}[E][xxA]{b}={2}");
+}
+
+TEST(IniFileTest, MergingOwnSectionSurvivesTheSectionsMoving) {
+  // Four sections fill the list's room, so the new one moves them all.
+  inifilex ini = parsed(L"[S]\na=1\nb=2\n[T]\n[U]\n[V]");
+  ini.merge_section(L"New", ini.at(0).second);
+  ini.merge_section(L"S", ini.at(0).second);
+  EXPECT_EQ(dump_ini(ini), "[S]{a}={1}{b}={2}[T][U][V][New]{a}={1}{b}={2}");
 }
 
 TEST(IniFileTest, SaveFlagsThatNeedNoFile) {

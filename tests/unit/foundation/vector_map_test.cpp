@@ -93,4 +93,20 @@ TEST(VectorMapTest, SortIsCaseInsensitiveAndRewritesPositions) {
   EXPECT_EQ(order(m), "_x=3 Alpha=2 alpha2=4 B=5 beta=1 ");
 }
 
+TEST(VectorMapTest, ChangesInARowKeepOrderAndIndexInStep) {
+  map m = make({L"d", L"b", L"a", L"c", L"e"});
+  EXPECT_TRUE(m.erase(L"a"));
+  EXPECT_TRUE(m.rename(L"c", L"Aa"));
+  EXPECT_TRUE(m.move_after(L"d", L"e"));
+  EXPECT_EQ(order(m), "b=2 Aa=4 e=5 d=1 ");
+  m.sort();
+  EXPECT_EQ(order(m), "Aa=4 b=2 d=1 e=5 ");
+  EXPECT_TRUE(m.erase(L"AA"));
+  m.get_or_insert(L"c").second = 6;
+  EXPECT_EQ(order(m), "b=2 d=1 e=5 c=6 ");
+  EXPECT_TRUE(m.erase(L"c"));
+  EXPECT_TRUE(m.erase(L"b"));
+  EXPECT_EQ(order(m), "d=1 e=5 ");
+}
+
 }  // namespace
