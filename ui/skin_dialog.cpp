@@ -37,7 +37,7 @@ void switch_theme_off(const skin_dialog_state& s, HWND w) {
   if (s.registry->themed_controls && s.registry->set_window_theme) s.registry->set_window_theme(w, L" ", L" ");
 }
 
-display_image* image_of(const std::shared_ptr<skin_image>& p) { return static_cast<display_image*>(p.get()); }
+display_image* image_of(skin_image* p) { return static_cast<display_image*>(p); }
 
 // The part of the composed background behind `control`, as a pattern brush.
 void make_background_brush(skin_dialog_state& s, HWND control) {
@@ -281,13 +281,12 @@ skin_dialog_state::~skin_dialog_state() {
 const skin_dialog_state* skin_state(HWND dialog) { return state_of(dialog); }
 
 bool apply_skin(const skin_registry& registry, const skin_request& request) {
-  std::string name = request.name.substr(0, 99);
-  if (request.language != 0) {
-    char suffix[8];
-    wsprintfA(suffix, "-%04x", request.language);
-    name += suffix;
-  }
-  const skin_section* section = find_skin_section(registry, name);
+  int length = 0;
+  while (length < 99 && request.name[length]) ++length;
+  stringx name;
+  name.from_bytes(request.name, length, CP_ACP);
+  if (request.language != 0) name += stringx::formatted(L"-%04x", request.language);
+  const skin_section* section = find_skin_section(registry, skin_section_name(name.c_str(), name.size()));
   HWND dialog = request.dialog;
   if (!section || !dialog || state_of(dialog)) return false;
   std::unique_ptr<skin_dialog_state> s(new skin_dialog_state);
@@ -351,7 +350,7 @@ bool apply_skin(const skin_registry& registry, const skin_request& request) {
 bool skin_dialog(HWND dialog, const char* name, std::uint16_t product_language) {
   skin_request request;
   request.dialog = dialog;
-  request.name = name ? name : "";
+  if (name) request.name = name;
   request.language = product_language == 1033 ? 0 : product_language;
   return apply_skin(get_skin_registry(), request);
 }

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "foundation/scoped_handles.h"
@@ -21,7 +20,7 @@ constexpr UINT kSkinButtonFocus = WM_USER + 1;
 
 struct skin_request {
   HWND dialog = nullptr;
-  std::string name;         // the dialog's section name, at most 99 characters
+  const char* name = "";    // the dialog's section name; its first 99 characters count
   std::uint16_t language = 0;  // the product language, 0 for US English (1033)
 };
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "foundation/stringx.h"
@@ -21,9 +20,9 @@ class skin_registry {
   skin_description description;
   std::vector<std::uint8_t> content;     // the unscrambled package
   stringx description_path;              // the temporary skin.ini while loading
-  // Picture entries by lower-case name, pointing into `content`; emptied
-  // at the end of loading.
-  std::map<std::string, skin_entry> picture_entries;
+  // Picture entries by name (without regard to case), pointing into
+  // `content`; emptied at the end of loading.
+  std::map<stringx, skin_entry> picture_entries;
   int version = 1;
   // SetWindowTheme of uxtheme.dll, or null; themed controls: visual styles
   // apply to controls (GetThemeAppProperties bit 0x2).
@@ -54,7 +53,7 @@ bool unscramble_package(const stringx& path, const char* key_text, std::size_t k
 
 // The section a dialog uses, and the section one inherits from; null when
 // there is none (no skin was loaded).
-const skin_section* find_skin_section(const skin_registry& registry, const std::string& name);
-const skin_section* fallback_skin_section(const skin_registry& registry, const std::string& name);
+const skin_section* find_skin_section(const skin_registry& registry, const skin_section_name& name);
+const skin_section* fallback_skin_section(const skin_registry& registry, const skin_section_name& name);
 
 }  // namespace ui

@@ -99,7 +99,7 @@ TEST_F(SkinDialog, BackgroundRectanglesAndPicturesWhereTheSkinPutsThem) {
   ASSERT_TRUE(skin("ALL"));
   const ui::skin_dialog_state* s = ui::skin_state(dialog_);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->section->name, "ALL");
+  EXPECT_EQ(s->section->name, L"ALL");
   RECT client;
   GetClientRect(dialog_, &client);
   EXPECT_EQ(background_at(2, 2), kGreen) << "rectangle 1";
@@ -177,17 +177,17 @@ TEST_F(SkinDialog, LabelsGroupBoxesAndTextColours) {
 TEST_F(SkinDialog, GermanPicksItsOwnSectionAndEnglishThePlainOne) {
   ASSERT_TRUE(make_dialog());
   ASSERT_TRUE(skin("progress", 0x0407));
-  EXPECT_EQ(ui::skin_state(dialog_)->section->name, "progress-0407");
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name, L"progress-0407");
   EXPECT_EQ(background_at(2, 2), kBlue);
   DestroyWindow(dialog_);
   ASSERT_TRUE(make_dialog());
   ASSERT_TRUE(skin("progress", 0));
-  EXPECT_EQ(ui::skin_state(dialog_)->section->name, "progress");
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name, L"progress");
   EXPECT_EQ(background_at(2, 2), kYellow);
   DestroyWindow(dialog_);
   ASSERT_TRUE(make_dialog());
   ASSERT_TRUE(skin("sbs", 0x040c));
-  EXPECT_EQ(ui::skin_state(dialog_)->section->name, "ALL") << "no sbs section: the defaults";
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name, L"ALL") << "no sbs section: the defaults";
 }
 
 TEST_F(SkinDialog, TwoDialogsOfOneSectionKeepTheirOwnBackground) {
