@@ -31,6 +31,11 @@ bool read_language_id(const skin_section_name& s, std::uint32_t& id) {
 
 skin_section_name exact(const stringx& text) { return skin_section_name(text.c_str(), text.size()); }
 
+// `name` with the part before its '-' at `dash` replaced by `base`.
+skin_section_name with_base(const skin_section_name& name, int dash, const wchar_t* base) {
+  return skin_section_name(name).replace(0, dash, base);
+}
+
 }  // namespace
 
 stringx skin_description::get(const skin_section_name& section, const wchar_t* key, std::size_t capacity) const {
@@ -149,7 +154,7 @@ void skin_description::read_section(const skin_section_name& name, bool defaults
     read_buttons(s, read_button_defaults(s.name));
   } else {
     const int dash = s.name.find(L'-');
-    const skin_section* language_defaults = dash < 0 ? nullptr : section(kAll + s.name.substr(dash));
+    const skin_section* language_defaults = dash < 0 ? nullptr : section(with_base(s.name, dash, kAll));
     const skin_section* defaults = language_defaults ? language_defaults : section(kAll);
     read_buttons(s, *defaults->buttons.at(0));
   }
@@ -183,13 +188,9 @@ const skin_section* skin_description::section(const skin_section_name& name) con
 
 const skin_section* skin_description::fallback_section(const skin_section_name& name) const {
   const int dash = name.find(L'-');
-  if (dash >= 0) {
-    const skin_section_name base = name.substr(0, dash);
-    if (base != kAll) {
-      for (const skin_section_name& candidate : {kAll + name.substr(dash), base, skin_section_name(kAll)})
-        if (const skin_section* s = section(candidate)) return s;
-      return nullptr;
-    }
+  if (dash >= 0 && name.substr(0, dash) != kAll) {
+    if (const skin_section* s = section(with_base(name, dash, kAll))) return s;
+    if (const skin_section* s = section(name.substr(0, dash))) return s;
   }
   return section(kAll);
 }
@@ -199,8 +200,8 @@ const skin_section* skin_description::find_section(const skin_section_name& name
   const int dash = name.find(L'-');
   std::uint32_t language = 0;
   if (dash >= 0 && name.substr(0, dash) != kAll && read_language_id(name.substr(dash + 1), language)) {
-    const skin_section_name primary = exact(stringx::formatted(L"-%04x", language & 0x3FF));
-    if (const skin_section* s = section(name.substr(0, dash) + primary)) return s;
+    const stringx primary = stringx::formatted(L"-%04x", language & 0x3FF);
+    if (const skin_section* s = section(skin_section_name(name).replace(dash, -1, primary.c_str()))) return s;
   }
   return fallback_section(name);
 }

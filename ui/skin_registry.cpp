@@ -72,7 +72,7 @@ bool write_description(skin_registry& registry, const stringx& folder, const ski
   dir.add_backslash();
   WORD counter = WORD(GetTickCount());
   for (int attempt = 0; attempt < 65535; ++attempt, ++counter) {
-    const stringx name = dir + base + stringx::formatted(L"%hx", counter) + L".rra";
+    const stringx name = stringx::formatted(L"%s%s%hx.rra", dir.c_str(), base.c_str(), counter);
     if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     lk::scoped_file_handle file(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                             FILE_ATTRIBUTE_TEMPORARY, nullptr));
