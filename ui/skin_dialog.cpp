@@ -283,9 +283,9 @@ const skin_dialog_state* skin_state(HWND dialog) { return state_of(dialog); }
 bool apply_skin(const skin_registry& registry, const skin_request& request) {
   int length = 0;
   while (length < 99 && request.name[length]) ++length;
-  stringx name;
-  name.from_bytes(request.name, length, CP_ACP);
-  if (request.language != 0) name += stringx::formatted(L"-%04x", request.language);
+  stringx base;
+  base.from_bytes(request.name, length, CP_ACP);
+  const stringx name = stringx::formatted(request.language ? L"%s-%04x" : L"%s", base.c_str(), request.language);
   const skin_section* section = find_skin_section(registry, skin_section_name(name.c_str(), name.size()));
   HWND dialog = request.dialog;
   if (!section || !dialog || state_of(dialog)) return false;
