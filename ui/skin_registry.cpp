@@ -3,6 +3,8 @@
 // the pictures made into display images from their entries.
 #include "ui/skin_registry.h"
 
+#include <cstring>
+
 #include "foundation/library_loader.h"
 #include "foundation/scoped_handles.h"
 #include "ui/display_image.h"
@@ -88,6 +90,19 @@ bool write_description(skin_registry& registry, const stringx& folder, const ski
   return false;
 }
 
+// The unscrambled package copied into the registry's content.
+class content_copy : public package_receiver {
+ public:
+  explicit content_copy(std::vector<std::uint8_t>& content) : content_(content) {}
+  void receive(const std::uint8_t* bytes, std::size_t count) override {
+    content_.resize(count);  // grown as the other byte buffers are
+    std::memcpy(content_.data(), bytes, count);
+  }
+
+ private:
+  std::vector<std::uint8_t>& content_;
+};
+
 skin_system_colours system_colours() {
   skin_system_colours c;
   c.window_text = GetSysColor(COLOR_WINDOWTEXT);
@@ -113,8 +128,7 @@ skin_registry& get_skin_registry() {
 }
 
 bool unscramble_package(const stringx& path, const char* key_text, std::size_t key_length,
-                        scramble_direction direction, bool keep_file,
-                        const std::function<void(const std::uint8_t*, std::size_t)>& receiver) {
+                        scramble_direction direction, bool keep_file, package_receiver& receiver) {
   // A copy-on-write view needs only read access, so a package on read-only
   // media unscrambles too.
   const DWORD access = keep_file ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
@@ -130,17 +144,14 @@ bool unscramble_package(const stringx& path, const char* key_text, std::size_t k
   auto* bytes = static_cast<std::uint8_t*>(view.get());
   const std::size_t count = std::size_t(size.QuadPart);
   scramble_bytes(bytes, count, skin_key_stream(key_text, key_length, kSkinKeyConstant), direction);
-  receiver(bytes, count);
+  receiver.receive(bytes, count);
   return true;
 }
 
 bool load_skin(skin_registry& registry, const stringx& path, const stringx& folder, bool once) {
   if (once && registry.loaded) return true;
-  const bool mapped = unscramble_package(path, kSkinKeyText, 8, scramble_direction::decode, true,
-                                         [&](const std::uint8_t* bytes, std::size_t size) {
-                                           registry.content.assign(bytes, bytes + size);
-                                         });
-  if (!mapped) return false;
+  content_copy copy(registry.content);
+  if (!unscramble_package(path, kSkinKeyText, 8, scramble_direction::decode, true, copy)) return false;
   std::vector<skin_entry> entries;
   if (read_skin_entries(registry.content.data(), registry.content.size(), entries) != skin_package_error::none) {
     registry.content.clear();
