@@ -52,17 +52,26 @@ class entry_pictures : public skin_picture_loader {
   std::unique_ptr<skin_image> load(const stringx& name, std::uint32_t flags, colour_ref transparent) override {
     std::unique_ptr<display_image> image(new display_image);
     image->transparent_colour = transparent;
-    auto found = registry_.picture_entries.find(name);
-    if (found != registry_.picture_entries.end()) {
-      const skin_entry& e = found->second;
-      if (name.ends_with(L".gif")) image->load_gif_bytes(e.data, e.size);
-      else if (name.ends_with(L".bmp")) image->load_bmp_bytes(e.data, e.size);
+    if (const skin_entry* e = find(name)) {
+      if (name.ends_with(L".gif")) image->load_gif_bytes(e->data, e->size);
+      else if (name.ends_with(L".bmp")) image->load_bmp_bytes(e->data, e->size);
     }
     image->flags = flags & image_flag::kept_by_image;
     return image;
   }
 
  private:
+  // The entry a picture name finds: names compare as the package holds
+  // them, in the ANSI code page without regard to the case of A-Z.
+  const skin_entry* find(const stringx& name) const {
+    char narrow[4 * 260];
+    if (!name.to_bytes(narrow, sizeof narrow, CP_ACP)) return nullptr;
+    const std::vector<skin_entry>& entries = registry_.picture_entries;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+      if (same_entry_name(e->name.c_str(), narrow)) return &*e;
+    return nullptr;
+  }
+
   const skin_registry& registry_;
 };
 
@@ -160,7 +169,7 @@ bool load_skin(skin_registry& registry, const stringx& path, const stringx& fold
   const skin_entry* description = nullptr;
   for (const skin_entry& e : entries) {
     if (same_entry_name(e.name.c_str(), "skin.ini")) description = &e;
-    else registry.picture_entries[wide(e.name)] = e;  // a later entry of the same name wins
+    else registry.picture_entries.push_back(e);
   }
   bool ok = description && write_description(registry, folder, *description);
   if (ok) {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "foundation/stringx.h"
@@ -19,9 +18,10 @@ class skin_registry {
   skin_description description;
   std::vector<std::uint8_t> content;     // the unscrambled package
   stringx description_path;              // the temporary skin.ini while loading
-  // Picture entries by name (without regard to case), pointing into
-  // `content`; emptied at the end of loading.
-  std::map<stringx, skin_entry> picture_entries;
+  // The picture entries in package order, pointing into `content`; a name
+  // (without regard to case) finds its last entry. Emptied at the end of
+  // loading.
+  std::vector<skin_entry> picture_entries;
   int version = 1;
   // SetWindowTheme of uxtheme.dll, or null; themed controls: visual styles
   // apply to controls (GetThemeAppProperties bit 0x2).

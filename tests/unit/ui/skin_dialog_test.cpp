@@ -82,6 +82,24 @@ class SkinDialog : public ::testing::Test {
   HWND dialog_ = nullptr;
 };
 
+// Entry names compare without regard to case, and of two entries of one
+// name the later is the picture.
+TEST_F(SkinDialog, TheLastEntryOfANameIsThePicture) {
+  const stringx path = folder_ / L"twice.skin";
+  ASSERT_TRUE(skin_fixtures::write_package(
+      path, skin_fixtures::package_content({{"skin.ini", "[ALL]\r\nIMAGES=1\r\nIMAGE1=Pic.bmp\r\n"},
+                                            {"pic.bmp", solid_bmp(30, 30, kRed)},
+                                            {"PIC.BMP", solid_bmp(30, 30, kGreen)}})));
+  ui::skin_registry registry;
+  ASSERT_TRUE(ui::load_skin(registry, path, folder_.path(), false));
+  ASSERT_TRUE(make_dialog());
+  ui::skin_request r;
+  r.dialog = dialog_;
+  r.name = "ALL";
+  ASSERT_TRUE(ui::apply_skin(registry, r));
+  EXPECT_EQ(background_at(2, 2), kGreen);
+}
+
 TEST_F(SkinDialog, LoadingLeavesNoDescriptionFileBehind) {
   EXPECT_TRUE(registry_.loaded);
   EXPECT_TRUE(registry_.picture_entries.empty());
