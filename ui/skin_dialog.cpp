@@ -51,7 +51,7 @@ void make_background_brush(skin_dialog_state& s, HWND control) {
     lk::scoped_selection selected(dc.get(), part.get());
     BitBlt(dc.get(), 0, 0, w, h, s.offscreen.get(), r.left, r.top, SRCCOPY);
   }
-  s.brushes[control].reset(CreatePatternBrush(part.get()));
+  s.controls[control].brush.reset(CreatePatternBrush(part.get()));
 }
 
 LRESULT CALLBACK label_procedure(HWND label, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -126,7 +126,7 @@ void treat_push_button(skin_dialog_state& s, HWND button) {
     if (bh < ph) bh = ph;
     else if (up->height() > 0) size.explicit_height = MulDiv(bh, 100000, up->height());
   }
-  s.buttons[button] = size;
+  s.controls[button].size = size;
   int x = r.left, y = r.top;
   if (entry->x != -1) {
     x = MulDiv(entry->x, s.horizontal_unit, 4);
@@ -192,10 +192,10 @@ void draw_skinned_button(skin_dialog_state& s, const DRAWITEMSTRUCT& item) {
     BitBlt(dc.get(), 0, 0, r.right, r.bottom, s.offscreen.get(), place.left, place.top, SRCCOPY);
     if (entry) {
       if (display_image* picture = image_of(pressed ? entry->down : entry->up)) {
-        const auto size = s.buttons.find(button);
-        if (size != s.buttons.end()) {
-          picture->explicit_width = size->second.explicit_width;
-          picture->explicit_height = size->second.explicit_height;
+        const auto treated = s.controls.find(button);
+        if (treated != s.controls.end()) {
+          picture->explicit_width = treated->second.size.explicit_width;
+          picture->explicit_height = treated->second.size.explicit_height;
         }
         picture->x_offset = picture->y_offset = 0;
         picture->deep_colour = display_bits(s.dialog) >= 8;
@@ -257,9 +257,9 @@ LRESULT CALLBACK skinned_dialog_procedure(HWND dialog, UINT message, WPARAM wpar
       HDC dc = reinterpret_cast<HDC>(wparam);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, s->registry->description.text_colour_of(*s->section));
-      auto brush = s->brushes.find(control);
-      if (message == WM_CTLCOLORSTATIC && brush != s->brushes.end() && brush->second.valid())
-        return reinterpret_cast<LRESULT>(brush->second.get());
+      auto treated = s->controls.find(control);
+      if (message == WM_CTLCOLORSTATIC && treated != s->controls.end() && treated->second.brush.valid())
+        return reinterpret_cast<LRESULT>(treated->second.brush.get());
       return reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
     }
   }

@@ -33,7 +33,14 @@ struct skin_dialog_state {
     int id;
   };
   struct button_size {
-    int explicit_width, explicit_height;  // for its pictures, thousandths of a percent
+    int explicit_width = 0, explicit_height = 0;  // for its pictures, thousandths of a percent
+  };
+  // What the skin made for a child control: the background brush of a
+  // label, check box, radio button or group box over the picture, or the
+  // picture sizes of a push button.
+  struct control {
+    lk::scoped_brush brush;
+    button_size size;
   };
   const skin_registry* registry = nullptr;
   const skin_section* section = nullptr;
@@ -44,8 +51,7 @@ struct skin_dialog_state {
   SIZE size = {0, 0};
   int horizontal_unit = 0, vertical_unit = 0;    // pixels of 4 and of 8 dialog units
   int horizontal_scale = 100000, vertical_scale = 100000;
-  std::map<HWND, lk::scoped_brush> brushes;      // backgrounds of controls over the picture
-  std::map<HWND, button_size> buttons;
+  std::map<HWND, control> controls;
   std::vector<icon> icons;
   WNDPROC old_procedure = nullptr;
 

@@ -177,8 +177,8 @@ TEST_F(SkinDialog, LabelsGroupBoxesAndTextColours) {
   EXPECT_STREQ(text, L"Options");
   EXPECT_EQ(place(0xFFFF).left, place(101).left + 10);
   const ui::skin_dialog_state* s = ui::skin_state(dialog_);
-  EXPECT_EQ(s->brushes.count(GetDlgItem(dialog_, 102)), 1u) << "the check box's background brush";
-  EXPECT_EQ(s->brushes.count(caption), 1u);
+  EXPECT_TRUE(s->controls.at(GetDlgItem(dialog_, 102)).brush.valid()) << "the check box's background brush";
+  EXPECT_TRUE(s->controls.at(caption).brush.valid());
 
   HDC dc = CreateCompatibleDC(nullptr);
   SendMessageW(dialog_, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(label));
