@@ -85,8 +85,7 @@ void skin_description::read_pictures(skin_section& s) {
 }
 
 const skin_button& skin_description::read_button_defaults(const skin_section_name& section) {
-  buttons_.emplace_back();
-  skin_button& b = buttons_.back();
+  skin_button& b = buttons_.emplace_front();
   b.up_name = get(section, L"BUTTONSUP");
   b.down_name = get(section, L"BUTTONSDOWN");
   b.flags = image_flag::upper_left;
@@ -105,8 +104,7 @@ void skin_description::read_buttons(skin_section& s, const skin_button& d) {
   s.buttons[0] = &d;
   const int n_max = count(s.name, L"BUTTONS");
   for (int n = 1; n <= n_max; ++n) {
-    buttons_.emplace_back();
-    skin_button& b = buttons_.back();
+    skin_button& b = buttons_.emplace_front();
     b.id = read_int(get(s.name, L"BUTTON", n, L"", kColourBuffer).c_str());
     b.up_name = get(s.name, L"BUTTON", n, L"UP");
     if (b.up_name.empty()) b.up_name = d.up_name;

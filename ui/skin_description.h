@@ -4,7 +4,7 @@
 // are decoded through an interface, once per name and flags. Pure code.
 #pragma once
 #include <cstdint>
-#include <list>
+#include <forward_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,7 +138,7 @@ class skin_description {
   skin_system_colours colours_;
   int version_ = 1;
   std::map<lk::stringx_exact, std::unique_ptr<skin_image>> cache_;
-  std::list<skin_button> buttons_;  // every section's entries, at fixed places
+  std::forward_list<skin_button> buttons_;  // every section's entries, at fixed places
   std::map<skin_section_name, skin_section> sections_;
 };
 
