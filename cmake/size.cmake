@@ -1,10 +1,11 @@
 # What keeps setup.exe small: the product's own throw helpers replace the
 # C++ library's (foundation/std_throw.cpp; pulled in by name so the
-# library's never join them), std::terminate aborts without the demangler
+# library's never join them), and so does its lookup of unwind entries
+# (foundation/unwind_lookup.cpp), std::terminate aborts without the demangler
 # (launcher/main.cpp), and the win32 thread model (the toolchain file) keeps
 # winpthread out. The linker map beside setup.exe feeds the size report of
 # scripts/bench.sh. ASLR and the relocations stay (the linker's defaults).
-target_link_options(lk_foundation INTERFACE -Wl,--undefined=__ZSt19__throw_logic_errorPKc)
+target_link_options(lk_foundation INTERFACE -Wl,--undefined=__ZSt19__throw_logic_errorPKc -Wl,--undefined=__Unwind_Find_FDE)
 target_link_options(setup PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/bin/setup.map)
 
 # setup.exe links the runtime of the compiler's win32 thread model: the
@@ -32,7 +33,7 @@ endif()
 function(lk_link_without_dead_code target)
   set_target_properties(${target} PROPERTIES
     CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${LK_OBJDUMP}"
-    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
+    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py;${LK_ROOT}/cmake/unwind_entries.py;${LK_ROOT}/cmake/cfa_program.py")
 endfunction()
 lk_link_without_dead_code(setup)
 
