@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-// An entry's name in the system's ANSI code page, as the description names it.
+// An entry's name (text in the system's ANSI code page) as a wide string.
 stringx wide(const skin_entry_name& name) {
   stringx out;
   out.from_bytes(name.text, int(name.size), CP_ACP);

@@ -100,6 +100,25 @@ TEST_F(SkinDialog, TheLastEntryOfANameIsThePicture) {
   EXPECT_EQ(background_at(2, 2), kGreen);
 }
 
+// Only the first 99 characters of a dialog's name choose its section.
+TEST_F(SkinDialog, LongDialogNamesAreCut) {
+  const std::string section(99, 'p');
+  const stringx path = folder_ / L"long.skin";
+  ASSERT_TRUE(skin_fixtures::write_package(
+      path, skin_fixtures::package_content(
+                {{"skin.ini", "[ALL]\r\n[" + section + "]\r\nRECTS=1\r\nRECT1=240,230,0\r\nRECT1AREA=400,300\r\n"}})));
+  ui::skin_registry registry;
+  ASSERT_TRUE(ui::load_skin(registry, path, folder_.path(), false));
+  ASSERT_TRUE(make_dialog());
+  const std::string name = section + "qqq";
+  ui::skin_request r;
+  r.dialog = dialog_;
+  r.name = name.c_str();
+  ASSERT_TRUE(ui::apply_skin(registry, r));
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name.length(), 99);
+  EXPECT_EQ(background_at(2, 2), kYellow);
+}
+
 TEST_F(SkinDialog, LoadingLeavesNoDescriptionFileBehind) {
   EXPECT_TRUE(registry_.loaded);
   EXPECT_TRUE(registry_.picture_entries.empty());
