@@ -35,7 +35,12 @@ bool read_sub_blocks(byte_reader& r, std::vector<std::uint8_t>* out) {
     if (!r.byte(n)) return false;
     if (n == 0) return true;
     if (!r.take(n, bytes)) return false;
-    if (out) out->insert(out->end(), bytes, bytes + n);
+    if (out) {
+      // Grown by resizing: the same growth as the other byte buffers use.
+      const std::size_t used = out->size();
+      out->resize(used + n);
+      std::memcpy(out->data() + used, bytes, n);
+    }
   }
 }
 
@@ -43,8 +48,8 @@ bool read_colour_table(byte_reader& r, std::uint8_t packed, std::vector<gif_colo
   std::size_t count = std::size_t(2) << (packed & 7);
   const std::uint8_t* bytes = nullptr;
   if (!r.take(count * 3, bytes)) return false;
-  table.resize(count);
-  for (std::size_t i = 0; i < count; ++i) table[i] = {bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+  table.clear();
+  for (std::size_t i = 0; i < count; ++i) table.push_back({bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]});
   return true;
 }
 
@@ -76,7 +81,8 @@ int CGifImage::read(const std::uint8_t*& data, std::size_t& remaining) {
   stride = (std::size_t(width) + 3) & ~std::size_t(3);
   if (stride * height > pixel_budget) return gif_result::out_of_memory;
   try {
-    pixels.assign(stride * height, 0);
+    pixels.clear();
+    pixels.resize(stride * height);
   } catch (const std::bad_alloc&) {
     return gif_result::out_of_memory;
   }

@@ -61,7 +61,7 @@ void CWizard::sbs::fill_instances() {
   HKEY root = s.all_users ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
   bool first = true;
   for (size_t i = 0; i < s.installed_instances.size(); ++i) {
-    const stringx key = stringx(kUninstallKey) + s.installed_instances[i];
+    const stringx key = stringx::formatted(L"%s%s", kUninstallKey, s.installed_instances[i].c_str());
     stringx name = lk::read_registry_string(root, key, L"DisplayName", L"");
     if (name.empty()) continue;  // nothing to show the user
     stringx location = lk::read_registry_string(root, key, L"InstallLocation", L"");

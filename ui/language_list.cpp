@@ -8,8 +8,14 @@
 namespace ui {
 
 std::vector<language_entry> offered_languages(const CSetupSettings& settings) {
-  std::vector<language_entry> entries;
-  for (langid id : settings.supported_languages) entries.push_back({id, language_display_name(settings, id)});
+  // Made at its size and filled in place: no growth code for the entries.
+  std::vector<language_entry> entries(settings.supported_languages.size());
+  auto e = entries.begin();
+  for (langid id : settings.supported_languages) {
+    e->id = id;
+    e->name = language_display_name(settings, id);
+    ++e;
+  }
   return entries;
 }
 

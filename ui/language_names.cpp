@@ -16,12 +16,17 @@ stringx system_language_name(langid language) {
 
 stringx language_display_name(const CSetupSettings& settings, langid language) {
   const stringx key = stringx::formatted(L"0x%04x", unsigned(language));
-  stringx file = language_file_path(settings, settings.ui_language);
-  stringx name = file.empty() ? stringx() : read_ini_string(file, L"Languages", key, stringx());
-  if (name.empty() && !settings.ini_path.empty()) name = read_ini_string(settings.ini_path, key, key, stringx());
-  if (name.empty() && !settings.ini_path.empty()) name = read_ini_string(settings.ini_path, L"0x0409", key, stringx());
-  if (name.empty()) name = system_language_name(language);
-  return name;
+  const stringx file = language_file_path(settings, settings.ui_language);
+  // The current language's string file, then setup.ini's section of the
+  // language itself and its English section.
+  const stringx* files[] = {&file, &settings.ini_path, &settings.ini_path};
+  const wchar_t* sections[] = {L"Languages", key.c_str(), L"0x0409"};
+  for (int i = 0; i < 3; ++i) {
+    if (files[i]->empty()) continue;
+    stringx name = read_ini_string(*files[i], sections[i], key, stringx());
+    if (!name.empty()) return name;
+  }
+  return system_language_name(language);
 }
 
 stringx language_display_name(langid language) {

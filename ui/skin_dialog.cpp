@@ -37,7 +37,7 @@ void switch_theme_off(const skin_dialog_state& s, HWND w) {
   if (s.registry->themed_controls && s.registry->set_window_theme) s.registry->set_window_theme(w, L" ", L" ");
 }
 
-display_image* image_of(const std::shared_ptr<skin_image>& p) { return static_cast<display_image*>(p.get()); }
+display_image* image_of(skin_image* p) { return static_cast<display_image*>(p); }
 
 // The part of the composed background behind `control`, as a pattern brush.
 void make_background_brush(skin_dialog_state& s, HWND control) {
@@ -51,7 +51,7 @@ void make_background_brush(skin_dialog_state& s, HWND control) {
     lk::scoped_selection selected(dc.get(), part.get());
     BitBlt(dc.get(), 0, 0, w, h, s.offscreen.get(), r.left, r.top, SRCCOPY);
   }
-  s.brushes[control].reset(CreatePatternBrush(part.get()));
+  s.controls[control].brush.reset(CreatePatternBrush(part.get()));
 }
 
 LRESULT CALLBACK label_procedure(HWND label, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -126,7 +126,7 @@ void treat_push_button(skin_dialog_state& s, HWND button) {
     if (bh < ph) bh = ph;
     else if (up->height() > 0) size.explicit_height = MulDiv(bh, 100000, up->height());
   }
-  s.buttons[button] = size;
+  s.controls[button].size = size;
   int x = r.left, y = r.top;
   if (entry->x != -1) {
     x = MulDiv(entry->x, s.horizontal_unit, 4);
@@ -192,10 +192,10 @@ void draw_skinned_button(skin_dialog_state& s, const DRAWITEMSTRUCT& item) {
     BitBlt(dc.get(), 0, 0, r.right, r.bottom, s.offscreen.get(), place.left, place.top, SRCCOPY);
     if (entry) {
       if (display_image* picture = image_of(pressed ? entry->down : entry->up)) {
-        const auto size = s.buttons.find(button);
-        if (size != s.buttons.end()) {
-          picture->explicit_width = size->second.explicit_width;
-          picture->explicit_height = size->second.explicit_height;
+        const auto treated = s.controls.find(button);
+        if (treated != s.controls.end()) {
+          picture->explicit_width = treated->second.size.explicit_width;
+          picture->explicit_height = treated->second.size.explicit_height;
         }
         picture->x_offset = picture->y_offset = 0;
         picture->deep_colour = display_bits(s.dialog) >= 8;
@@ -257,9 +257,9 @@ LRESULT CALLBACK skinned_dialog_procedure(HWND dialog, UINT message, WPARAM wpar
       HDC dc = reinterpret_cast<HDC>(wparam);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, s->registry->description.text_colour_of(*s->section));
-      auto brush = s->brushes.find(control);
-      if (message == WM_CTLCOLORSTATIC && brush != s->brushes.end() && brush->second.valid())
-        return reinterpret_cast<LRESULT>(brush->second.get());
+      auto treated = s->controls.find(control);
+      if (message == WM_CTLCOLORSTATIC && treated != s->controls.end() && treated->second.brush.valid())
+        return reinterpret_cast<LRESULT>(treated->second.brush.get());
       return reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
     }
   }
@@ -281,13 +281,12 @@ skin_dialog_state::~skin_dialog_state() {
 const skin_dialog_state* skin_state(HWND dialog) { return state_of(dialog); }
 
 bool apply_skin(const skin_registry& registry, const skin_request& request) {
-  std::string name = request.name.substr(0, 99);
-  if (request.language != 0) {
-    char suffix[8];
-    wsprintfA(suffix, "-%04x", request.language);
-    name += suffix;
-  }
-  const skin_section* section = find_skin_section(registry, name);
+  int length = 0;
+  while (length < 99 && request.name[length]) ++length;
+  stringx base;
+  base.from_bytes(request.name, length, CP_ACP);
+  const stringx name = stringx::formatted(request.language ? L"%s-%04x" : L"%s", base.c_str(), request.language);
+  const skin_section* section = find_skin_section(registry, skin_section_name(name.c_str(), name.size()));
   HWND dialog = request.dialog;
   if (!section || !dialog || state_of(dialog)) return false;
   std::unique_ptr<skin_dialog_state> s(new skin_dialog_state);
@@ -351,7 +350,7 @@ bool apply_skin(const skin_registry& registry, const skin_request& request) {
 bool skin_dialog(HWND dialog, const char* name, std::uint16_t product_language) {
   skin_request request;
   request.dialog = dialog;
-  request.name = name ? name : "";
+  if (name) request.name = name;
   request.language = product_language == 1033 ? 0 : product_language;
   return apply_skin(get_skin_registry(), request);
 }

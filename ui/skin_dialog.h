@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "foundation/scoped_handles.h"
@@ -21,7 +20,7 @@ constexpr UINT kSkinButtonFocus = WM_USER + 1;
 
 struct skin_request {
   HWND dialog = nullptr;
-  std::string name;         // the dialog's section name, at most 99 characters
+  const char* name = "";    // the dialog's section name; its first 99 characters count
   std::uint16_t language = 0;  // the product language, 0 for US English (1033)
 };
 
@@ -34,7 +33,14 @@ struct skin_dialog_state {
     int id;
   };
   struct button_size {
-    int explicit_width, explicit_height;  // for its pictures, thousandths of a percent
+    int explicit_width = 0, explicit_height = 0;  // for its pictures, thousandths of a percent
+  };
+  // What the skin made for a child control: the background brush of a
+  // label, check box, radio button or group box over the picture, or the
+  // picture sizes of a push button.
+  struct control {
+    lk::scoped_brush brush;
+    button_size size;
   };
   const skin_registry* registry = nullptr;
   const skin_section* section = nullptr;
@@ -45,8 +51,7 @@ struct skin_dialog_state {
   SIZE size = {0, 0};
   int horizontal_unit = 0, vertical_unit = 0;    // pixels of 4 and of 8 dialog units
   int horizontal_scale = 100000, vertical_scale = 100000;
-  std::map<HWND, lk::scoped_brush> brushes;      // backgrounds of controls over the picture
-  std::map<HWND, button_size> buttons;
+  std::map<HWND, control> controls;
   std::vector<icon> icons;
   WNDPROC old_procedure = nullptr;
 

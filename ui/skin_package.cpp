@@ -61,7 +61,8 @@ skin_package_error read_skin_entries(const std::uint8_t* content, std::size_t si
     if (end - pos > kMaxSkinEntryName) return skin_package_error::name_too_long;
     if (end == size) return skin_package_error::name_not_ended;
     skin_entry entry;
-    entry.name.assign(reinterpret_cast<const char*>(content + pos), end - pos);
+    entry.name.text = reinterpret_cast<const char*>(content + pos);
+    entry.name.size = end - pos;
     // Size: 1-10 decimal digits, then NUL.
     std::size_t digits = end + 1;
     std::uint64_t length = 0;
@@ -81,15 +82,14 @@ skin_package_error read_skin_entries(const std::uint8_t* content, std::size_t si
   return skin_package_error::none;
 }
 
-bool same_entry_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
+bool same_entry_name(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = *a, y = *b;
     if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
     if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
     if (x != y) return false;
+    if (!x) return true;
   }
-  return true;
 }
 
 }  // namespace ui

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace ui {
@@ -29,8 +28,15 @@ void scramble_bytes(std::uint8_t* data, std::size_t size, const std::vector<std:
 // The launcher's key stream (kSkinKeyText with kSkinKeyConstant).
 const std::vector<std::uint8_t>& skin_key();
 
+// An entry's name: narrow text that ends with its NUL inside the content.
+struct skin_entry_name {
+  const char* text = "";
+  std::size_t size = 0;
+  const char* c_str() const { return text; }
+};
+
 struct skin_entry {
-  std::string name;
+  skin_entry_name name;                // points into the content
   const std::uint8_t* data = nullptr;  // points into the content
   std::size_t size = 0;
 };
@@ -55,7 +61,7 @@ skin_package_error read_skin_entries(const std::uint8_t* content, std::size_t si
                                      std::size_t* at = nullptr);
 
 // Entry names compare without regard to the case of A-Z.
-bool same_entry_name(const std::string& a, const std::string& b);
+bool same_entry_name(const char* a, const char* b);
 
 // The longest entry name: a picture name of skin.ini has at most 259 characters.
 constexpr std::size_t kMaxSkinEntryName = 259;

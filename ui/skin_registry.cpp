@@ -13,46 +13,29 @@ namespace ui {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return s;
-}
-
-bool has_extension(const std::string& name, const char* extension) {
-  return name.size() >= 4 && lower(name.substr(name.size() - 4)) == extension;
-}
-
-std::string narrow(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? std::size_t(n) : 1, '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text, -1, &out[0], n, nullptr, nullptr);
-  out.resize(std::strlen(out.c_str()));
-  return out;
-}
-
-stringx wide(const std::string& text) {
+// An entry's name (text in the system's ANSI code page) as a wide string.
+stringx wide(const skin_entry_name& name) {
   stringx out;
-  out.from_bytes(text.data(), int(text.size()), CP_ACP);
+  out.from_bytes(name.text, int(name.size), CP_ACP);
   return out;
 }
 
 // skin.ini read with the system's profile functions. The wide entry points
 // are used so that a temporary folder outside the ANSI code page still
-// works; the values go back to the ANSI text the file holds.
+// works.
 class profile_file : public skin_profile {
  public:
   explicit profile_file(const stringx& path) : path_(path) {}
-  std::string value(const char* section, const char* key, std::size_t capacity) const override {
+  stringx value(const wchar_t* section, const wchar_t* key, std::size_t capacity) const override {
     std::vector<wchar_t> buffer(capacity + 1, L'\0');
-    GetPrivateProfileStringW(wide(section).c_str(), wide(key).c_str(), L"", buffer.data(), DWORD(capacity), path_.c_str());
-    return narrow(buffer.data());
+    GetPrivateProfileStringW(section, key, L"", buffer.data(), DWORD(capacity), path_.c_str());
+    return buffer.data();
   }
-  std::vector<std::string> section_names(std::size_t capacity) const override {
+  std::vector<stringx> section_names(std::size_t capacity) const override {
     std::vector<wchar_t> buffer(capacity + 2, L'\0');
     GetPrivateProfileSectionNamesW(buffer.data(), DWORD(capacity), path_.c_str());
-    std::vector<std::string> names;
-    for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1) names.push_back(narrow(p));
+    std::vector<stringx> names;
+    for (const wchar_t* p = buffer.data(); *p; p += wcslen(p) + 1) names.push_back(p);
     return names;
   }
 
@@ -63,35 +46,44 @@ class profile_file : public skin_profile {
 // Pictures from the package's entries: ".gif" with the file's own
 // transparent colour, ".bmp" with the given one; any other entry, or one
 // missing or damaged, gives an empty picture that draws nothing.
-class entry_pictures : public skin_picture_source {
+class entry_pictures : public skin_picture_loader {
  public:
   explicit entry_pictures(const skin_registry& registry) : registry_(registry) {}
-  std::shared_ptr<skin_image> load(const std::string& name, std::uint32_t flags, colour_ref transparent) override {
-    auto image = std::make_shared<display_image>();
+  std::unique_ptr<skin_image> load(const stringx& name, std::uint32_t flags, colour_ref transparent) override {
+    std::unique_ptr<display_image> image(new display_image);
     image->transparent_colour = transparent;
-    auto found = registry_.picture_entries.find(lower(name));
-    if (found != registry_.picture_entries.end()) {
-      const skin_entry& e = found->second;
-      if (has_extension(name, ".gif")) image->load_gif_bytes(e.data, e.size);
-      else if (has_extension(name, ".bmp")) image->load_bmp_bytes(e.data, e.size);
+    if (const skin_entry* e = find(name)) {
+      if (name.ends_with(L".gif")) image->load_gif_bytes(e->data, e->size);
+      else if (name.ends_with(L".bmp")) image->load_bmp_bytes(e->data, e->size);
     }
     image->flags = flags & image_flag::kept_by_image;
     return image;
   }
 
  private:
+  // The entry a picture name finds: names compare as the package holds
+  // them, in the ANSI code page without regard to the case of A-Z.
+  const skin_entry* find(const stringx& name) const {
+    char narrow[4 * 260];
+    if (!name.to_bytes(narrow, sizeof narrow, CP_ACP)) return nullptr;
+    const std::vector<skin_entry>& entries = registry_.picture_entries;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+      if (same_entry_name(e->name.c_str(), narrow)) return &*e;
+    return nullptr;
+  }
+
   const skin_registry& registry_;
 };
 
 // "<folder>\<first four characters of the name without extension><%hx>.rra",
 // created new (never over a file that appeared meanwhile) and written.
 bool write_description(skin_registry& registry, const stringx& folder, const skin_entry& entry) {
-  stringx base = wide(entry.name).path_file_name(true).substr(0, 4);
+  const stringx base = wide(entry.name).path_file_name(true).substr(0, 4);
   stringx dir = folder;
   dir.add_backslash();
   WORD counter = WORD(GetTickCount());
   for (int attempt = 0; attempt < 65535; ++attempt, ++counter) {
-    const stringx name = dir + base + stringx::formatted(L"%hx", counter) + L".rra";
+    const stringx name = stringx::formatted(L"%s%s%hx.rra", dir.c_str(), base.c_str(), counter);
     if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     lk::scoped_file_handle file(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                             FILE_ATTRIBUTE_TEMPORARY, nullptr));
@@ -106,6 +98,19 @@ bool write_description(skin_registry& registry, const stringx& folder, const ski
   SetLastError(ERROR_FILE_EXISTS);
   return false;
 }
+
+// The unscrambled package copied into the registry's content.
+class content_copy : public package_receiver {
+ public:
+  explicit content_copy(std::vector<std::uint8_t>& content) : content_(content) {}
+  void receive(const std::uint8_t* bytes, std::size_t count) override {
+    content_.resize(count);  // grown as the other byte buffers are
+    std::memcpy(content_.data(), bytes, count);
+  }
+
+ private:
+  std::vector<std::uint8_t>& content_;
+};
 
 skin_system_colours system_colours() {
   skin_system_colours c;
@@ -132,8 +137,7 @@ skin_registry& get_skin_registry() {
 }
 
 bool unscramble_package(const stringx& path, const char* key_text, std::size_t key_length,
-                        scramble_direction direction, bool keep_file,
-                        const std::function<void(const std::uint8_t*, std::size_t)>& receiver) {
+                        scramble_direction direction, bool keep_file, package_receiver& receiver) {
   // A copy-on-write view needs only read access, so a package on read-only
   // media unscrambles too.
   const DWORD access = keep_file ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
@@ -149,17 +153,14 @@ bool unscramble_package(const stringx& path, const char* key_text, std::size_t k
   auto* bytes = static_cast<std::uint8_t*>(view.get());
   const std::size_t count = std::size_t(size.QuadPart);
   scramble_bytes(bytes, count, skin_key_stream(key_text, key_length, kSkinKeyConstant), direction);
-  receiver(bytes, count);
+  receiver.receive(bytes, count);
   return true;
 }
 
 bool load_skin(skin_registry& registry, const stringx& path, const stringx& folder, bool once) {
   if (once && registry.loaded) return true;
-  const bool mapped = unscramble_package(path, kSkinKeyText, 8, scramble_direction::decode, true,
-                                         [&](const std::uint8_t* bytes, std::size_t size) {
-                                           registry.content.assign(bytes, bytes + size);
-                                         });
-  if (!mapped) return false;
+  content_copy copy(registry.content);
+  if (!unscramble_package(path, kSkinKeyText, 8, scramble_direction::decode, true, copy)) return false;
   std::vector<skin_entry> entries;
   if (read_skin_entries(registry.content.data(), registry.content.size(), entries) != skin_package_error::none) {
     registry.content.clear();
@@ -167,8 +168,8 @@ bool load_skin(skin_registry& registry, const stringx& path, const stringx& fold
   }
   const skin_entry* description = nullptr;
   for (const skin_entry& e : entries) {
-    if (same_entry_name(e.name, "skin.ini")) description = &e;
-    else registry.picture_entries[lower(e.name)] = e;  // a later entry of the same name wins
+    if (same_entry_name(e.name.c_str(), "skin.ini")) description = &e;
+    else registry.picture_entries.push_back(e);
   }
   bool ok = description && write_description(registry, folder, *description);
   if (ok) {
@@ -189,11 +190,11 @@ bool load_skin(skin_registry& registry, const stringx& path, const stringx& fold
   return true;
 }
 
-const skin_section* find_skin_section(const skin_registry& registry, const std::string& name) {
+const skin_section* find_skin_section(const skin_registry& registry, const skin_section_name& name) {
   return registry.loaded ? registry.description.find_section(name) : nullptr;
 }
 
-const skin_section* fallback_skin_section(const skin_registry& registry, const std::string& name) {
+const skin_section* fallback_skin_section(const skin_registry& registry, const skin_section_name& name) {
   return registry.loaded ? registry.description.fallback_section(name) : nullptr;
 }
 

@@ -5,9 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "foundation/stringx.h"
@@ -21,9 +18,10 @@ class skin_registry {
   skin_description description;
   std::vector<std::uint8_t> content;     // the unscrambled package
   stringx description_path;              // the temporary skin.ini while loading
-  // Picture entries by lower-case name, pointing into `content`; emptied
-  // at the end of loading.
-  std::map<std::string, skin_entry> picture_entries;
+  // The picture entries in package order, pointing into `content`; a name
+  // (without regard to case) finds its last entry. Emptied at the end of
+  // loading.
+  std::vector<skin_entry> picture_entries;
   int version = 1;
   // SetWindowTheme of uxtheme.dll, or null; themed controls: visual styles
   // apply to controls (GetThemeAppProperties bit 0x2).
@@ -43,18 +41,26 @@ skin_registry& get_skin_registry();
 // copy of the description cannot be written into `folder`.
 bool load_skin(skin_registry& registry, const stringx& path, const stringx& folder, bool once);
 
+// What unscramble_package hands the transformed bytes to.
+class package_receiver {
+ public:
+  virtual void receive(const std::uint8_t* bytes, std::size_t count) = 0;
+
+ protected:
+  ~package_receiver() = default;
+};
+
 // Maps `path` and hands the transformed bytes to `receiver`: with
 // `keep_file` a copy-on-write view (the file opened for reading only),
 // without it a writable view that changes the file in place. False when the
 // file cannot be opened or mapped (an empty file cannot be mapped); the
 // receiver is then not called.
 bool unscramble_package(const stringx& path, const char* key_text, std::size_t key_length,
-                        scramble_direction direction, bool keep_file,
-                        const std::function<void(const std::uint8_t*, std::size_t)>& receiver);
+                        scramble_direction direction, bool keep_file, package_receiver& receiver);
 
 // The section a dialog uses, and the section one inherits from; null when
 // there is none (no skin was loaded).
-const skin_section* find_skin_section(const skin_registry& registry, const std::string& name);
-const skin_section* fallback_skin_section(const skin_registry& registry, const std::string& name);
+const skin_section* find_skin_section(const skin_registry& registry, const skin_section_name& name);
+const skin_section* fallback_skin_section(const skin_registry& registry, const skin_section_name& name);
 
 }  // namespace ui

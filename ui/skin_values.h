@@ -3,7 +3,8 @@
 // was, so a default set beforehand survives. Pure code.
 #pragma once
 #include <cstdint>
-#include <string>
+
+#include "foundation/stringx.h"
 
 namespace ui {
 
@@ -34,18 +35,18 @@ enum : std::uint32_t {
 
 // The number at the start of `text` as atoi reads it (blanks, a sign,
 // digits), without atoi's undefined overflow: it wraps instead.
-int read_int(const char* text);
+int read_int(const wchar_t* text);
 
 // "r,g,b": red before the first ',', green between the first and the last
 // (the text after the only ',' when there is one), blue after the last,
 // each reduced to its low 8 bits. Without a ',' `colour` is left unchanged.
-void parse_colour(const std::string& text, colour_ref& colour);
+void parse_colour(const stringx& text, colour_ref& colour);
 
 // "x,y". Without a ',' x and y are left unchanged.
-void parse_position(const std::string& text, int& x, int& y);
+void parse_position(const stringx& text, int& x, int& y);
 
 // The flags of the option words in `text` ORed into `flags`; words are
 // compared exactly, unknown ones ignored.
-void parse_options(const std::string& text, std::uint32_t& flags);
+void parse_options(const stringx& text, std::uint32_t& flags);
 
 }  // namespace ui

@@ -65,13 +65,14 @@ HPALETTE make_splash_palette(HBITMAP bitmap, int display_bits) {
   gif_colour statics[20];
   for (int i = 0; i < 20; ++i) statics[i] = {system[i].peRed, system[i].peGreen, system[i].peBlue};
   const std::vector<gif_colour> entries = splash_palette(colours, statics);
-  std::vector<std::uint8_t> memory(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
-  auto* palette = reinterpret_cast<LOGPALETTE*>(memory.data());
-  palette->palVersion = 0x300;
-  palette->palNumEntries = 256;
+  // A LOGPALETTE with all its 256 entries.
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[256];
+  } logical = {0x300, 256, {}};
   for (int i = 0; i < 256; ++i)
-    palette->palPalEntry[i] = {entries[i].red, entries[i].green, entries[i].blue, BYTE(i >= 10 && i < 246 ? PC_NOCOLLAPSE : 0)};
-  return CreatePalette(palette);
+    logical.entries[i] = {entries[i].red, entries[i].green, entries[i].blue, BYTE(i >= 10 && i < 246 ? PC_NOCOLLAPSE : 0)};
+  return CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
 }
 
 namespace {

@@ -9,14 +9,9 @@
 
 namespace {
 
+// Without installed settings there is no string file: the texts are the
+// running program's table in the neutral language (0), the font Tahoma 8.
 const CSetupSettings* g_current_settings = nullptr;
-
-// The settings used when CSetup has installed none: no string file, the
-// running program's table.
-const CSetupSettings& settings_or_none() {
-  static const CSetupSettings none;
-  return g_current_settings ? *g_current_settings : none;
-}
 
 stringx language_section(langid language) { return stringx::formatted(L"0x%04x", unsigned(language)); }
 
@@ -76,19 +71,28 @@ stringx load_string(const CSetupSettings& settings, unsigned id) {
   return builtin_string(settings.instance_handle, language, id);
 }
 
-stringx load_string(unsigned id) { return load_string(settings_or_none(), id); }
+stringx load_string(unsigned id) {
+  return g_current_settings ? load_string(*g_current_settings, id) : builtin_string(nullptr, 0, id);
+}
 
-stringx load_string_format(const CSetupSettings& settings, unsigned id, const wchar_t* a1, const wchar_t* a2,
-                           const wchar_t* a3) {
-  stringx text = load_string(settings, id);
+namespace {
+
+stringx with_texts(stringx text, const wchar_t* a1, const wchar_t* a2, const wchar_t* a3) {
   const wchar_t* args[] = {a1, a2, a3};
   int count = a3 ? 3 : a2 ? 2 : a1 ? 1 : 0;
   if (text.empty() || count == 0) return text;
   return format_with_texts(text.c_str(), args, count);
 }
 
+}  // namespace
+
+stringx load_string_format(const CSetupSettings& settings, unsigned id, const wchar_t* a1, const wchar_t* a2,
+                           const wchar_t* a3) {
+  return with_texts(load_string(settings, id), a1, a2, a3);
+}
+
 stringx load_string_format(unsigned id, const wchar_t* a1, const wchar_t* a2, const wchar_t* a3) {
-  return load_string_format(settings_or_none(), id, a1, a2, a3);
+  return with_texts(load_string(id), a1, a2, a3);
 }
 
 stringx language_font_name(const CSetupSettings& settings, langid language) {
@@ -97,7 +101,9 @@ stringx language_font_name(const CSetupSettings& settings, langid language) {
   return face.empty() ? stringx(L"Tahoma") : face;
 }
 
-stringx language_font_name(langid language) { return language_font_name(settings_or_none(), language); }
+stringx language_font_name(langid language) {
+  return g_current_settings ? language_font_name(*g_current_settings, language) : stringx(L"Tahoma");
+}
 
 unsigned short language_font_size(const CSetupSettings& settings, langid language) {
   stringx file = language_file_path(settings, language);
@@ -105,4 +111,6 @@ unsigned short language_font_size(const CSetupSettings& settings, langid languag
   return (size > 0 && size <= 0xFFFF) ? static_cast<unsigned short>(size) : 8;
 }
 
-unsigned short language_font_size(langid language) { return language_font_size(settings_or_none(), language); }
+unsigned short language_font_size(langid language) {
+  return g_current_settings ? language_font_size(*g_current_settings, language) : 8;
+}

@@ -104,10 +104,24 @@ void put_converted(stringx& out, const conversion& c, const wchar_t* arg) {
   if (c.left) out.append(pad, L' ');
 }
 
-// The printf walk shared by the text formatters: `pick` names the text of
-// each conversion in order (null: nothing).
-template <class Pick>
-stringx printf_walk(const wchar_t* templ, Pick pick) {
+// The texts the conversions take: the arguments in order (null past the
+// last: nothing), or `by_type` the first for text conversions and the
+// second for the others.
+struct conversion_texts {
+  const wchar_t* const* args;
+  int count;
+  bool by_type;
+  int next = 0;
+
+  const wchar_t* pick(wchar_t type) {
+    if (by_type) return args[is_text_type(type) ? 0 : 1];
+    const int index = next++;
+    return index < count ? args[index] : nullptr;
+  }
+};
+
+// The printf walk shared by the text formatters.
+stringx printf_walk(const wchar_t* templ, conversion_texts pick) {
   zString::error_scope keep;
   stringx out;
   if (!templ) return out;
@@ -126,7 +140,7 @@ stringx printf_walk(const wchar_t* templ, Pick pick) {
       out.push_back(L'%');
       continue;
     }
-    put_converted(out, c, pick(c.type));
+    put_converted(out, c, pick.pick(c.type));
     i += c.length;
   }
   return out;
@@ -147,13 +161,10 @@ stringx format_positional(const wchar_t* templ, const wchar_t* const* args, int 
 
 stringx format_with_texts(const wchar_t* templ, const wchar_t* const* args, int count) {
   if (!args) count = 0;
-  int next = 0;
-  return printf_walk(templ, [&](wchar_t) -> const wchar_t* {
-    const int index = next++;
-    return index < count ? args[index] : nullptr;
-  });
+  return printf_walk(templ, {args, count, false});
 }
 
 stringx format_number_and_text(const wchar_t* templ, const wchar_t* number, const wchar_t* text) {
-  return printf_walk(templ, [&](wchar_t type) { return is_text_type(type) ? text : number; });
+  const wchar_t* texts[] = {text, number};
+  return printf_walk(templ, {texts, 2, true});
 }

@@ -24,8 +24,8 @@ stringx picture_path(HMODULE module, const stringx& name) {
   if (name.length() > 1 && (name[1] == L':' || (name[0] == L'\\' && name[1] == L'\\'))) return name;
   wchar_t path[MAX_PATH] = {0};
   GetModuleFileNameW(module, path, MAX_PATH);
-  stringx folder = stringx(path).path_directory(true);
-  return folder + name;
+  const stringx folder = stringx(path).path_directory(true);
+  return stringx::formatted(L"%s%s", folder.c_str(), name.c_str());
 }
 
 struct repaint_labels {

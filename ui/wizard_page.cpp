@@ -99,8 +99,8 @@ void CWizard::page::paint_branding() {
   if (dc && place) {
     FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
     const CSetupSettings& s = settings();
-    stringx word = builtin_string(s.instance_handle, s.ui_language, IDS_BRANDING);
-    if (word.size() > 80) word = word.substr(0, 80);
+    const stringx word = builtin_string(s.instance_handle, s.ui_language, IDS_BRANDING);
+    const int length = word.length() > 80 ? 80 : word.length();
     RECT at = {};
     GetWindowRect(place, &at);
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
@@ -112,10 +112,11 @@ void CWizard::page::paint_branding() {
     HGDIOBJ old = SelectObject(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     const int left = (at.left < at.right ? at.left : at.right), top = at.top;
-    SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
-    TextOutW(dc, left, top, word.c_str(), int(word.size()));
-    SetTextColor(dc, GetSysColor(COLOR_BTNSHADOW));
-    TextOutW(dc, left - 1, top - 1, word.c_str(), int(word.size()));
+    // An engraved word: the highlight, then the shadow one pixel up and left.
+    for (int shift = 0; shift < 2; ++shift) {
+      SetTextColor(dc, GetSysColor(shift ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+      TextOutW(dc, left - shift, top - shift, word.c_str(), length);
+    }
     SelectObject(dc, old);
   }
   EndPaint(window_, &ps);

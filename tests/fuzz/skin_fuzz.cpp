@@ -29,7 +29,8 @@ struct entry_source : ui::skin_picture_source {
   std::vector<ui::skin_entry>* entries;
   std::shared_ptr<ui::skin_image> load(const std::string& name, std::uint32_t, ui::colour_ref) override {
     for (const ui::skin_entry& e : *entries) {
-      if (!ui::same_entry_name(e.name, name)) continue;
+      // An entry name holds no NUL, so a name that does matches none.
+      if (name.find('\0') != std::string::npos || !ui::same_entry_name(e.name.c_str(), name.c_str())) continue;
       ui::gif_picture gif;
       ui::dib_layout layout;
       if (ui::gif_to_dib(e.data, e.size, gif) == 0) check(gif.dib.size() > 40, "empty bitmap");
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ui::skin_entry* description = nullptr;
   for (const ui::skin_entry& e : entries) {
     check(e.data >= data && e.data + e.size <= data + size, "entry outside the content");
-    if (ui::same_entry_name(e.name, "skin.ini")) description = &e;
+    check(e.name.c_str() + e.name.size < reinterpret_cast<const char*>(data + size) &&
+              e.name.c_str()[e.name.size] == '\0', "entry name not ended inside the content");
+    if (ui::same_entry_name(e.name.c_str(), "skin.ini")) description = &e;
   }
   if (!description) return 0;
   const std::string text(reinterpret_cast<const char*>(description->data), description->size);
@@ -65,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string asked = "progress-" + text.substr(0, std::min<std::size_t>(text.find('\n'), 64));
   for (const std::string& page : {std::string("language"), std::string("sbs"), std::string("progress-0407"),
                                   std::string("PrereqDialog-040c"), std::string("ALL-0407"), asked}) {
-    const ui::skin_section* s = skin.find_section(page);
+    ui::skin_section_name name;
+    for (char c : page) name.push_back(wchar_t(static_cast<unsigned char>(c)));
+    const ui::skin_section* s = skin.find_section(name);
     check(s != nullptr, "ALL is always there");
     (void)skin.rectangles_of(*s).size();
     (void)skin.pictures_of(*s).size();

@@ -82,6 +82,43 @@ class SkinDialog : public ::testing::Test {
   HWND dialog_ = nullptr;
 };
 
+// Entry names compare without regard to case, and of two entries of one
+// name the later is the picture.
+TEST_F(SkinDialog, TheLastEntryOfANameIsThePicture) {
+  const stringx path = folder_ / L"twice.skin";
+  ASSERT_TRUE(skin_fixtures::write_package(
+      path, skin_fixtures::package_content({{"skin.ini", "[ALL]\r\nIMAGES=1\r\nIMAGE1=Pic.bmp\r\n"},
+                                            {"pic.bmp", solid_bmp(30, 30, kRed)},
+                                            {"PIC.BMP", solid_bmp(30, 30, kGreen)}})));
+  ui::skin_registry registry;
+  ASSERT_TRUE(ui::load_skin(registry, path, folder_.path(), false));
+  ASSERT_TRUE(make_dialog());
+  ui::skin_request r;
+  r.dialog = dialog_;
+  r.name = "ALL";
+  ASSERT_TRUE(ui::apply_skin(registry, r));
+  EXPECT_EQ(background_at(2, 2), kGreen);
+}
+
+// Only the first 99 characters of a dialog's name choose its section.
+TEST_F(SkinDialog, LongDialogNamesAreCut) {
+  const std::string section(99, 'p');
+  const stringx path = folder_ / L"long.skin";
+  ASSERT_TRUE(skin_fixtures::write_package(
+      path, skin_fixtures::package_content(
+                {{"skin.ini", "[ALL]\r\n[" + section + "]\r\nRECTS=1\r\nRECT1=240,230,0\r\nRECT1AREA=400,300\r\n"}})));
+  ui::skin_registry registry;
+  ASSERT_TRUE(ui::load_skin(registry, path, folder_.path(), false));
+  ASSERT_TRUE(make_dialog());
+  const std::string name = section + "qqq";
+  ui::skin_request r;
+  r.dialog = dialog_;
+  r.name = name.c_str();
+  ASSERT_TRUE(ui::apply_skin(registry, r));
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name.length(), 99);
+  EXPECT_EQ(background_at(2, 2), kYellow);
+}
+
 TEST_F(SkinDialog, LoadingLeavesNoDescriptionFileBehind) {
   EXPECT_TRUE(registry_.loaded);
   EXPECT_TRUE(registry_.picture_entries.empty());
@@ -99,7 +136,7 @@ TEST_F(SkinDialog, BackgroundRectanglesAndPicturesWhereTheSkinPutsThem) {
   ASSERT_TRUE(skin("ALL"));
   const ui::skin_dialog_state* s = ui::skin_state(dialog_);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->section->name, "ALL");
+  EXPECT_EQ(s->section->name, L"ALL");
   RECT client;
   GetClientRect(dialog_, &client);
   EXPECT_EQ(background_at(2, 2), kGreen) << "rectangle 1";
@@ -159,8 +196,8 @@ TEST_F(SkinDialog, LabelsGroupBoxesAndTextColours) {
   EXPECT_STREQ(text, L"Options");
   EXPECT_EQ(place(0xFFFF).left, place(101).left + 10);
   const ui::skin_dialog_state* s = ui::skin_state(dialog_);
-  EXPECT_EQ(s->brushes.count(GetDlgItem(dialog_, 102)), 1u) << "the check box's background brush";
-  EXPECT_EQ(s->brushes.count(caption), 1u);
+  EXPECT_TRUE(s->controls.at(GetDlgItem(dialog_, 102)).brush.valid()) << "the check box's background brush";
+  EXPECT_TRUE(s->controls.at(caption).brush.valid());
 
   HDC dc = CreateCompatibleDC(nullptr);
   SendMessageW(dialog_, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(label));
@@ -177,17 +214,17 @@ TEST_F(SkinDialog, LabelsGroupBoxesAndTextColours) {
 TEST_F(SkinDialog, GermanPicksItsOwnSectionAndEnglishThePlainOne) {
   ASSERT_TRUE(make_dialog());
   ASSERT_TRUE(skin("progress", 0x0407));
-  EXPECT_EQ(ui::skin_state(dialog_)->section->name, "progress-0407");
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name, L"progress-0407");
   EXPECT_EQ(background_at(2, 2), kBlue);
   DestroyWindow(dialog_);
   ASSERT_TRUE(make_dialog());
   ASSERT_TRUE(skin("progress", 0));
-  EXPECT_EQ(ui::skin_state(dialog_)->section->name, "progress");
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name, L"progress");
   EXPECT_EQ(background_at(2, 2), kYellow);
   DestroyWindow(dialog_);
   ASSERT_TRUE(make_dialog());
   ASSERT_TRUE(skin("sbs", 0x040c));
-  EXPECT_EQ(ui::skin_state(dialog_)->section->name, "ALL") << "no sbs section: the defaults";
+  EXPECT_EQ(ui::skin_state(dialog_)->section->name, L"ALL") << "no sbs section: the defaults";
 }
 
 TEST_F(SkinDialog, TwoDialogsOfOneSectionKeepTheirOwnBackground) {

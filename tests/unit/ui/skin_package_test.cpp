@@ -39,13 +39,17 @@ TEST(SkinPackage, EntriesAreReadInOrder) {
   std::vector<ui::skin_entry> entries;
   ASSERT_EQ(ui::read_skin_entries(content.data(), content.size(), entries), ui::skin_package_error::none);
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].name, "skin.ini");
+  EXPECT_EQ(std::string(entries[0].name.c_str()), "skin.ini");
+  EXPECT_EQ(entries[0].name.size, 8u);
+  EXPECT_EQ(entries[0].name.c_str(), reinterpret_cast<const char*>(content.data())) << "names stay in the content";
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(entries[0].data), entries[0].size), "[ALL]");
   EXPECT_EQ(entries[1].size, 0u);
-  EXPECT_EQ(entries[2].name, "B.BMP");
+  EXPECT_EQ(std::string(entries[2].name.c_str()), "B.BMP");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(entries[2].data), entries[2].size), "BM!");
   EXPECT_TRUE(ui::same_entry_name("b.bmp", "B.BMP"));
   EXPECT_FALSE(ui::same_entry_name("b.bmp", "b.bm"));
+  EXPECT_FALSE(ui::same_entry_name("b.bm", "b.bmp"));
+  EXPECT_FALSE(ui::same_entry_name("[.bmp", "{.bmp")) << "only A-Z fold";
   entries.clear();
   EXPECT_EQ(ui::read_skin_entries(nullptr, 0, entries), ui::skin_package_error::none) << "an empty package has no entries";
 }

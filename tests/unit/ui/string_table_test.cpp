@@ -207,7 +207,13 @@ TEST_F(string_files, CurrentSettingsServeTheLookupsWithoutArgument) {
   EXPECT_EQ(language_font_size(0x0407), 8);
   set_current_settings(nullptr);
   EXPECT_EQ(current_settings(), nullptr);
+  // Without settings: no string file, the running program's own table (this
+  // test program has none), Tahoma 8.
+  EXPECT_EQ(load_string(1813), builtin_string(nullptr, 0, 1813));
+  EXPECT_EQ(load_string(1813), stringx()) << "not the string file's text";
+  EXPECT_EQ(load_string_format(1887, L"Demo"), stringx());
   EXPECT_EQ(language_font_name(0x0407), stringx(L"Tahoma"));
+  EXPECT_EQ(language_font_size(0x0407), 8);
 }
 
 TEST_F(string_files, LanguageNamesFromTheirFourSources) {
