@@ -6,6 +6,13 @@
 #include "transfer/source_names.h"
 
 namespace lk {
+namespace {
+
+// The one place a local failure is thrown from.
+[[noreturn]] void throw_file_error(const stringx& name, DWORD code) { throw file_exception(name, long(code)); }
+
+}  // namespace
+
 file::~file() {
   try {
     close();
@@ -16,7 +23,7 @@ file::~file() {
 
 void file::fail() const {
   if (source_) throw internet_file_exception(name_, long(GetLastError()));
-  throw file_exception(name_, long(GetLastError()));
+  throw_file_error(name_, GetLastError());
 }
 
 DWORD file::open(const stringx& name, DWORD access, DWORD share, DWORD flags_and_attributes,
@@ -104,7 +111,7 @@ DWORD file::get_size(DWORD* high) {
 DWORD file::write(const void* buffer, DWORD count) {
   if (count == DWORD(-1)) count = 1;
   DWORD put = 0;
-  if (!WriteFile(handle_, buffer, count, &put, nullptr)) throw file_exception(name_, long(GetLastError()));
+  if (!WriteFile(handle_, buffer, count, &put, nullptr)) throw_file_error(name_, GetLastError());
   return put;
 }
 
@@ -119,7 +126,7 @@ DWORD file::write_text(const stringx& text) {
 DWORD file::read_all_bytes(std::vector<std::uint8_t>& bytes) {
   DWORD high = 0;
   DWORD size = get_size(&high);
-  if (high) throw file_exception(name_, long(ERROR_FILE_TOO_LARGE));
+  if (high) throw_file_error(name_, ERROR_FILE_TOO_LARGE);
   if (size == 0) return 0;
   seek(0, begin);
   bytes.assign(std::size_t(size) + 2, 0);
@@ -160,7 +167,7 @@ int file::bom_length() const {
 }
 
 void file::set_file_time(const FILETIME* last_write, const FILETIME* creation, const FILETIME* last_access) {
-  if (!SetFileTime(handle_, creation, last_access, last_write)) throw file_exception(name_, long(GetLastError()));
+  if (!SetFileTime(handle_, creation, last_access, last_write)) throw_file_error(name_, GetLastError());
 }
 
 void file::close() {
@@ -170,7 +177,7 @@ void file::close() {
   if (handle_ == INVALID_HANDLE_VALUE) return;
   HANDLE h = handle_;
   handle_ = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(h)) throw file_exception(name_, long(GetLastError()));
+  if (!CloseHandle(h)) throw_file_error(name_, GetLastError());
 }
 
 }  // namespace lk
