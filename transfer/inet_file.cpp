@@ -2,7 +2,6 @@
 #include "transfer/inet_file.h"
 
 #include <cstring>
-#include <vector>
 
 #include "transfer/http_rules.h"
 #include "transfer/wininet_api.h"
@@ -60,7 +59,8 @@ void inet_file::on_close_pending() {
     target_->count = old->count;
     target_->offset = old->offset;
   }
-  abandoned_.push_back(std::move(old));
+  old->next_abandoned = std::move(abandoned_);
+  abandoned_ = std::move(old);
 }
 
 bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD request_flags) {
@@ -79,14 +79,16 @@ bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD 
 
   stringx original(url);
   bool user_info = http_rules::has_user_info(original);
-  std::vector<wchar_t> canonical(original.size() + 20);
-  DWORD size = DWORD(canonical.size());
-  while (!api->InternetCanonicalizeUrlW(url, canonical.data(), &size, ICU_DECODE | ICU_BROWSER_MODE)) {
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < canonical.size()) return false;
-    canonical.resize(size + 1);
-    size = DWORD(canonical.size());
+  DWORD capacity = DWORD(original.size() + 20);
+  std::unique_ptr<wchar_t[]> canonical(new wchar_t[capacity]());
+  DWORD size = capacity;
+  while (!api->InternetCanonicalizeUrlW(url, canonical.get(), &size, ICU_DECODE | ICU_BROWSER_MODE)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < capacity) return false;
+    capacity = size + 1;
+    canonical.reset(new wchar_t[capacity]());
+    size = capacity;
   }
-  url_ = stringx(canonical.data());
+  url_ = stringx(canonical.get());
   if (user_info) url_ = http_rules::user_info_slashes_to_backslashes(url_);
   SetLastError(0);
   return true;
