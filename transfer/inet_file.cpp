@@ -88,7 +88,7 @@ bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD 
     canonical.reset(new wchar_t[capacity]());
     size = capacity;
   }
-  url_ = stringx(canonical.get());
+  url_ = canonical.get();
   if (user_info) url_ = http_rules::user_info_slashes_to_backslashes(url_);
   SetLastError(0);
   return true;
@@ -124,7 +124,8 @@ HINTERNET inet_file::open_request(HINTERNET session, const wchar_t* url, const w
 
   // Secure requests go through an explicit connection to the host.
   if (!connect_explicitly(parts, service)) return nullptr;
-  stringx object = part(parts.lpszUrlPath, parts.dwUrlPathLength) + part(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  stringx object = part(parts.lpszUrlPath, parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo && parts.dwExtraInfoLength) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   HINTERNET request = api->HttpOpenRequestW(connection_->handle(), L"GET", object.c_str(), nullptr, nullptr,
                                             nullptr, flags, context);
   if (!request) return nullptr;
