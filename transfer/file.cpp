@@ -56,16 +56,16 @@ void file::detect_bom() {
   code_page_ = 0;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle_, &size)) return;
+  // One read of the first bytes: two hold a UTF-16 mark, three a UTF-8 one.
+  const DWORD wanted = size.QuadPart >= 3 ? 3 : size.QuadPart >= 2 ? 2 : 0;
   unsigned char b[3] = {0, 0, 0};
   DWORD got = 0;
-  if (size.QuadPart >= 2 && SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == 0 &&
-      ReadFile(handle_, b, 2, &got, nullptr) && got == 2) {
+  if (wanted && SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == 0 &&
+      ReadFile(handle_, b, wanted, &got, nullptr) && got == wanted) {
     if (b[0] == 0xFF && b[1] == 0xFE) code_page_ = 1200;
     if (b[0] == 0xFE && b[1] == 0xFF) code_page_ = 1201;
+    if (wanted == 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) code_page_ = 65001;
   }
-  if (!code_page_ && size.QuadPart >= 3 && SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == 0 &&
-      ReadFile(handle_, b, 3, &got, nullptr) && got == 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-    code_page_ = 65001;
   has_bom_ = code_page_ != 0;
   SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
 }
