@@ -43,17 +43,6 @@ bool same_file_name(const zpath& path, const zpath::_substr_ref& name, const str
                         other.c_str(), other.length()) == CSTR_EQUAL;
 }
 
-// Reads exactly `count` bytes or fails.
-bool read_fully(file_lite& in, std::uint8_t* buffer, DWORD count) {
-  DWORD total = 0;
-  while (total < count) {
-    int got = in.read(buffer + total, count - total);
-    if (got <= 0) return false;
-    total += DWORD(got);
-  }
-  return true;
-}
-
 // Reads what is there, up to `count` bytes.
 DWORD read_some(file_lite& in, std::uint8_t* buffer, DWORD count) {
   DWORD total = 0;
@@ -64,6 +53,9 @@ DWORD read_some(file_lite& in, std::uint8_t* buffer, DWORD count) {
   }
   return total;
 }
+
+// Reads exactly `count` bytes or fails.
+bool read_fully(file_lite& in, std::uint8_t* buffer, DWORD count) { return read_some(in, buffer, count) == count; }
 
 class extractor {
  public:
