@@ -77,12 +77,13 @@ stringx ProgressCalculator::transfer_text(std::uint32_t rate, std::uint64_t done
   if (rate == 0) return stringx();
   if (total == 0) total = total_;
   const bool megabytes = rate > 0x100000u;
-  const std::uint64_t divisor = megabytes ? 0x100000u : 1024u;
+  const unsigned shift = megabytes ? 20 : 10;  // the divisor 1048576 or 1024
   const stringx unit = strings_.text(megabytes ? kStringMegabytes : kStringKilobytes);
-  // The rate to one decimal, rounded as "%.1f" rounds it.
-  const std::uint64_t tenths = (std::uint64_t(rate) * 10 + divisor / 2) / divisor;
+  // The rate to one decimal, rounded as "%.1f" rounds it (ten times a 32-bit
+  // rate, shifted by at least 10, fits in 32 bits).
+  const std::uint32_t tenths = std::uint32_t((std::uint64_t(rate) * 10 + (1u << shift) / 2) >> shift);
   // Done, total (its low 32 bits), and the rate's whole and tenth.
-  const std::uint64_t numbers[4] = {done / divisor, std::uint32_t(total / divisor), tenths / 10, tenths % 10};
+  const std::uint64_t numbers[4] = {done >> shift, std::uint32_t(total >> shift), tenths / 10, tenths % 10};
   wchar_t digits[4][24];
   const wchar_t* texts[4];
   for (int i = 0; i < 4; ++i) texts[i] = decimal(numbers[i], digits[i]);
