@@ -14,10 +14,12 @@ bool zpath::is_unc() const {
 int zpath::scheme_length() const {
   zString::error_scope s;
   if (empty()) return -1;
-  if (starts_with(L"http://")) return 7;
-  if (starts_with(L"ftp://")) return 6;
-  if (starts_with(L"https://")) return 8;
-  if (starts_with(L"file://")) return 7;
+  static const struct {
+    const wchar_t* prefix;
+    int length;
+  } schemes[] = {{L"http://", 7}, {L"ftp://", 6}, {L"https://", 8}, {L"file://", 7}};  // in this order
+  for (const auto& scheme : schemes)
+    if (starts_with(scheme.prefix)) return scheme.length;
   return 0;
 }
 
