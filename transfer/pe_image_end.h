@@ -21,18 +21,24 @@ struct pe_image_layout {
 };
 
 namespace pe_detail {
-// The bytes measured. get reads the little-endian field of `len` (at most 4)
-// bytes at `at`; false when it does not lie inside them. Fields are 32-bit
-// at most, so the reads stay 32-bit; offsets and sums are 64-bit so that no
-// header value wraps.
+// The bytes measured. Fields are 32-bit at most, so the reads stay 32-bit;
+// an offset that a header value may carry past the end, and every sum, is
+// 64-bit, so that nothing wraps.
 struct bytes {
   const std::uint8_t* d;
   std::size_t n;
-  bool get(std::uint64_t at, std::size_t len, std::uint32_t* out) const {
-    if (at > n || len > n - at) return false;
+  // Whether the `len` bytes at `at` lie inside.
+  bool holds(std::uint64_t at, std::uint64_t len) const { return at <= n && len <= n - at; }
+  // The little-endian field of `len` (at most 4) bytes at `at`, known to lie inside.
+  std::uint32_t field(std::size_t at, std::size_t len) const {
     std::uint32_t v = 0;
     for (std::size_t i = len; i-- > 0;) v = v << 8 | d[at + i];
-    *out = v;
+    return v;
+  }
+  // The field of `len` bytes at `at`; false when it does not lie inside.
+  bool get(std::uint64_t at, std::size_t len, std::uint32_t* out) const {
+    if (!holds(at, len)) return false;
+    *out = field(std::size_t(at), len);
     return true;
   }
 };
@@ -45,27 +51,31 @@ struct bytes {
 inline pe_image_layout pe_image_end(const std::uint8_t* d, std::size_t n) {
   const pe_detail::bytes b = {d, n};
   pe_image_layout r;
-  std::uint32_t v = 0, pe = 0, sections = 0, opt_size = 0, magic = 0, headers = 0;
-  if (!b.get(0, 2, &v) || v != 0x5A4D) return r;
-  if (!b.get(0x3C, 4, &pe) || !b.get(pe, 4, &v) || v != 0x4550) return r;
-  if (!b.get(pe + 6ull, 2, &sections) || !b.get(pe + 20ull, 2, &opt_size)) return r;
-  const std::uint64_t opt = pe + 24ull;
-  if (!b.get(opt, 2, &magic) || (magic != 0x10B && magic != 0x20B)) return r;
-  if (!b.get(opt + 60, 4, &headers)) return r;
+  // The fixed headers, each of which must lie inside: the DOS header up to
+  // its PE offset, then the signature, the file header and the optional
+  // header up to its data directories.
+  if (!b.holds(0, 0x40) || b.field(0, 2) != 0x5A4D) return r;
+  const std::size_t pe = b.field(0x3C, 4);
+  if (!b.holds(pe, 26) || b.field(pe, 4) != 0x4550) return r;
+  const std::size_t opt = pe + 24;  // inside the bytes: no offset from here on wraps
+  const std::uint32_t magic = b.field(opt, 2);
+  if (magic != 0x10B && magic != 0x20B) return r;
   const std::uint32_t dirs_at = magic == 0x10B ? 96 : 112;  // the data directories, from opt
-  const std::uint64_t dirs = opt + dirs_at;
-  std::uint32_t dir_count = 0, debug_rva = 0, debug_size = 0, value = 0;
-  if (!b.get(dirs - 4, 4, &dir_count)) return r;
+  if (!b.holds(opt, dirs_at)) return r;
+  const std::uint32_t sections = b.field(pe + 6, 2), opt_size = b.field(pe + 20, 2);
+  const std::uint32_t headers = b.field(opt + 60, 4), dir_count = b.field(opt + dirs_at - 4, 4);
+  const std::size_t dirs = opt + dirs_at;
+  std::uint32_t debug_rva = 0, debug_size = 0, value = 0;
   if (dir_count > 4 && dirs_at + 4 * 8 + 8 <= opt_size) {
     r.certificate_directory = dirs + 4 * 8;
-    if (b.get(dirs + 4 * 8, 4, &value)) r.certificate_offset = value;
-    if (b.get(dirs + 4 * 8 + 4, 4, &value)) r.certificate_size = value;
+    if (b.get(dirs + 4ull * 8, 4, &value)) r.certificate_offset = value;
+    if (b.get(dirs + 4ull * 8 + 4, 4, &value)) r.certificate_size = value;
   }
   if (dir_count > 6 && 6 * 8 + 8 <= opt_size) {
-    b.get(dirs + 6 * 8, 4, &debug_rva);
-    b.get(dirs + 6 * 8 + 4, 4, &debug_size);
+    b.get(dirs + 6ull * 8, 4, &debug_rva);
+    b.get(dirs + 6ull * 8 + 4, 4, &debug_size);
   }
-  const std::uint64_t table = opt + opt_size;
+  const std::uint64_t table = std::uint64_t(opt) + opt_size;
   std::uint64_t end = headers, raw_end = headers;
   // The first section of each name (0: none; a section never starts at 0).
   std::size_t found[3] = {0, 0, 0};
