@@ -1,10 +1,13 @@
 // Source-name tests and conversions.
 #include "transfer/source_names.h"
 
+#include "transfer/url_schemes.h"
+
 namespace lk {
 namespace {
-bool has_scheme(const stringx& s, const wchar_t* scheme, int scheme_len) {
-  return s.length() > scheme_len && s.starts_with(scheme);
+template <int N>
+bool has_scheme(const stringx& s, const wchar_t (&scheme)[N]) {
+  return s.length() > url_schemes::prefix_length(scheme) && s.starts_with(scheme);
 }
 stringx strip_pair(const stringx& s, wchar_t first, wchar_t last) {
   stringx r(s);
@@ -14,12 +17,14 @@ stringx strip_pair(const stringx& s, wchar_t first, wchar_t last) {
 }
 }  // namespace
 
-bool is_file_url(const stringx& s) { return has_scheme(s, L"file://", 7); }
-bool is_ftp_url(const stringx& s) { return has_scheme(s, L"ftp://", 6); }
-bool is_http_url(const stringx& s) { return has_scheme(s, L"http://", 7); }
-bool is_https_url(const stringx& s) { return has_scheme(s, L"https://", 8); }
+bool is_file_url(const stringx& s) { return has_scheme(s, url_schemes::file); }
+bool is_ftp_url(const stringx& s) { return has_scheme(s, url_schemes::ftp); }
+bool is_http_url(const stringx& s) { return has_scheme(s, url_schemes::http); }
+bool is_https_url(const stringx& s) { return has_scheme(s, url_schemes::https); }
 bool is_internet_url(const stringx& s) { return is_http_url(s) || is_ftp_url(s) || is_https_url(s); }
-bool names_http_source(const stringx& s) { return s.starts_with(L"http://") || s.starts_with(L"https://"); }
+bool names_http_source(const stringx& s) {
+  return s.starts_with(url_schemes::http) || s.starts_with(url_schemes::https);
+}
 
 stringx file_url_to_path(const stringx& s) {
   if (!is_file_url(s)) return s;
