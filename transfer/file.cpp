@@ -8,18 +8,21 @@
 namespace lk {
 namespace {
 
-// The one place a local failure is thrown from.
+// The one place this file throws a local failure from.
 [[noreturn]] void throw_file_error(const stringx& name, DWORD code) { throw file_exception(name, long(code)); }
+
+// Closes without reporting a failed close: the handle is gone anyway, and
+// neither the destructor nor a new open can report it.
+void close_quietly(file& f) {
+  try {
+    f.close();
+  } catch (const win32_exception&) {
+  }
+}
 
 }  // namespace
 
-file::~file() {
-  try {
-    close();
-  } catch (const win32_exception&) {
-    // A destructor cannot report a failed close; the handle is gone anyway.
-  }
-}
+file::~file() { close_quietly(*this); }
 
 void file::fail() const {
   if (source_) throw internet_file_exception(name_, long(GetLastError()));
@@ -28,10 +31,7 @@ void file::fail() const {
 
 DWORD file::open(const stringx& name, DWORD access, DWORD share, DWORD flags_and_attributes,
                  DWORD disposition, SECURITY_ATTRIBUTES* security, HANDLE template_file) {
-  try {
-    close();
-  } catch (const win32_exception&) {
-  }
+  close_quietly(*this);
   name_ = name;
   if (names_http_source(name)) {
     source_ = open_http_stream(L"rido::file", name, nullptr);
