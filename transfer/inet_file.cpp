@@ -181,14 +181,14 @@ bool inet_file::issue_request(const stringx& url, bool resend) {
     return wait_for_completion(timeout(), completion_event(), false);
   }
   if (!ask_for_connection()) return false;
-  DWORD flags = request_flags_ | protocol_request_flags();
   ResetEvent(completion_event());
-  HINTERNET request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length, flags,
-                                   context());
-  if (!request && GetLastError() == ERROR_INVALID_PARAMETER && (request_flags_ & INTERNET_FLAG_PRAGMA_NOCACHE)) {
+  HINTERNET request;
+  for (;;) {
+    request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length,
+                           request_flags_ | protocol_request_flags(), context());
+    // A request refused for its no-cache flag is tried once more without it.
+    if (request || GetLastError() != ERROR_INVALID_PARAMETER || !(request_flags_ & INTERNET_FLAG_PRAGMA_NOCACHE)) break;
     request_flags_ &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
-    flags &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
-    request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length, flags, context());
   }
   if (!request) return wait_for_completion(timeout(), completion_event(), false);
   store_handle(request);
