@@ -28,9 +28,11 @@ bool names_http_source(const stringx& s) {
 
 stringx file_url_to_path(const stringx& s) {
   if (!is_file_url(s)) return s;
-  stringx p = s.substr(7);
-  while (!p.empty() && (p[0] == L'/' || p[0] == L'\\')) p.erase(0, 1);
-  while (!p.empty() && (p.back() == L'/' || p.back() == L'\\')) p.pop_back();
+  // The text after the scheme without the slashes and backslashes at its ends.
+  int from = url_schemes::prefix_length(url_schemes::file), to = s.length();
+  while (from < to && (s[from] == L'/' || s[from] == L'\\')) ++from;
+  while (to > from && (s[to - 1] == L'/' || s[to - 1] == L'\\')) --to;
+  stringx p = s.substr(from, to - from);
   if (p.length() >= 2 && p[1] == L'|') p[1] = L':';
   if (p.length() < 2 || p[1] != L':') p.insert(0, L"\\\\");
   p.replace_all(L"%20", L" ");

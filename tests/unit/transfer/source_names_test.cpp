@@ -37,6 +37,8 @@ TEST(SourceNamesTest, FileUrlToPath) {
       {L"file://\\\\srv\\s\\", L"\\\\srv\\s"},
       {L"C:\\not\\a\\url", L"C:\\not\\a\\url"},
       {L"file://", L"file://"},
+      {L"file:////", L"\\\\"},  // nothing but separators
+      {L"file:///x/", L"\\\\x"},
   };
   for (const auto& c : cases) EXPECT_EQ(lk::file_url_to_path(c.url), c.path) << u8(c.url);
 }
