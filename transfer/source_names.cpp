@@ -10,10 +10,10 @@ bool has_scheme(const stringx& s, const wchar_t (&scheme)[N]) {
   return s.length() > url_schemes::prefix_length(scheme) && s.starts_with(scheme);
 }
 stringx strip_pair(const stringx& s, wchar_t first, wchar_t last) {
-  stringx r(s);
-  if (!r.empty() && r[0] == first) r.erase(0, 1);
-  if (!r.empty() && r.back() == last) r.pop_back();
-  return r;
+  const int from = !s.empty() && s[0] == first ? 1 : 0;
+  int to = s.length();
+  if (to > from && s[to - 1] == last) --to;
+  return s.substr(from, to - from);
 }
 }  // namespace
 

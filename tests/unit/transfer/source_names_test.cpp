@@ -57,6 +57,9 @@ TEST(SourceNamesTest, QuotingAndStripping) {
   EXPECT_EQ(lk::unquote(L"\"\"y\"\""), L"\"y\"");
   EXPECT_EQ(lk::strip_braces(L"{1234-AB}"), L"1234-AB");
   EXPECT_EQ(lk::strip_braces(L"1234}"), L"1234");
+  EXPECT_EQ(lk::unquote(L"\""), L"");  // one quote is the leading one only
+  EXPECT_EQ(lk::unquote(L""), L"");
+  EXPECT_EQ(lk::strip_braces(L"{}"), L"");
 }
 
 TEST(ZpathTest, Decomposition) {
