@@ -26,8 +26,8 @@ bool folder_exists(const stringx& path) {
 
 // Creates each missing level of `folder` (which ends in a backslash) after
 // its root; every level created is listed so that clean-up can remove it.
-void create_folder_levels(const stringx& folder, std::vector<stringx>* created) {
-  const int root = zpath(folder).root().length();
+void create_folder_levels(const zpath& folder, std::vector<stringx>* created) {
+  const int root = folder.root().length();
   for (int p = folder.find(L'\\', root + 1); p >= 0; p = folder.find(L'\\', p + 1)) {
     stringx level = folder.substr(0, p + 1);
     if (folder_exists(level)) continue;
@@ -144,7 +144,7 @@ class extractor {
     return ok;
   }
 
-  stringx dest_;
+  zpath dest_;  // ends in a separator unless empty
   std::vector<stringx>* files_;
   std::vector<stringx>* folders_;
   bool all_;
