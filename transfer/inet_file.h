@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "foundation/stringx.h"
 #include "transfer/inet_session.h"
