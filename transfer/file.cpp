@@ -148,7 +148,9 @@ int file::read_all_text(stringx& text) {
   if (n == skip) return 0;
   stringx decoded;
   decoded.from_bytes(bytes.data() + skip, int(n - skip), code_page_);
-  text.append(decoded);
+  // Appended by insert, which the library keeps out of line (append is
+  // expanded in place).
+  text.insert(text.size(), decoded.data(), decoded.size());
   return code_page_ == 1200 || code_page_ == 1201 ? int(n - skip) : decoded.length();
 }
 
