@@ -74,8 +74,7 @@ bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD 
   if (!connection_) connection_ = new wininet_async_handle;
   has_extra_headers_ = extra_headers && *extra_headers;
   extra_headers_ = has_extra_headers_ ? extra_headers : L"";
-  header_buffer_.clear();
-  header_buffer_.reserve(extra_headers_.size() + 40);
+  header_buffer_.clear();  // built afresh for each request
 
   stringx original(url);
   bool user_info = http_rules::has_user_info(original);
@@ -125,7 +124,8 @@ HINTERNET inet_file::open_request(HINTERNET session, const wchar_t* url, const w
   // Secure requests go through an explicit connection to the host.
   if (!connect_explicitly(parts, service)) return nullptr;
   stringx object = part(parts.lpszUrlPath, parts.dwUrlPathLength);
-  if (parts.lpszExtraInfo && parts.dwExtraInfoLength) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (parts.lpszExtraInfo && parts.dwExtraInfoLength)  // insert: kept out of line, where append is expanded
+    object.insert(object.size(), parts.lpszExtraInfo, parts.dwExtraInfoLength);
   HINTERNET request = api->HttpOpenRequestW(connection_->handle(), L"GET", object.c_str(), nullptr, nullptr,
                                             nullptr, flags, context);
   if (!request) return nullptr;
