@@ -5,17 +5,21 @@
 namespace lk {
 namespace {
 
-stringx decimal(std::uint64_t v) { return stringx::formatted(L"%llu", static_cast<unsigned long long>(v)); }
-
-stringx time_left_text(const transfer_strings& strings, std::uint64_t seconds_left) {
+// "2 min 5 sec", "2 min" or "5 sec" into `text`; empty for 0 seconds.
+void write_time_left(const transfer_strings& strings, std::uint64_t seconds_left, stringx& text) {
   const std::uint64_t minutes = seconds_left / 60, seconds = seconds_left % 60;
-  stringx text;
-  if (minutes > 0) text = decimal(minutes) + L" " + strings.text(kStringMinuteUnit);
-  if (seconds > 0) {
-    stringx sec = decimal(seconds) + L" " + strings.text(kStringSecondUnit);
-    text = text.empty() ? sec : text + L" " + sec;
-  }
-  return text;
+  text.clear();
+  if (minutes > 0) text.format(L"%llu %s", minutes, strings.text(kStringMinuteUnit).c_str());
+  if (seconds > 0)
+    text.format(text.empty() ? L"%s%llu %s" : L"%s %llu %s", text.c_str(), seconds,
+                strings.text(kStringSecondUnit).c_str());
+}
+
+stringx rate_text(std::uint64_t bytes_per_second, const wchar_t* kilobytes, const wchar_t* megabytes,
+                  const wchar_t* per_second) {
+  const bool mega = bytes_per_second > 0x100000u;
+  const std::uint64_t v = (bytes_per_second * 10) >> (mega ? 20 : 10);
+  return stringx::formatted(L"%llu.%llu %s%s", v / 10, v % 10, mega ? megabytes : kilobytes, per_second);
 }
 
 }  // namespace
@@ -27,16 +31,15 @@ bool engine_progress_update(const transfer_strings& strings, std::uint32_t start
   const std::uint64_t rate = done / elapsed;
   // A rate under one byte per second, or more done than announced, leaves
   // no time to tell (and no division by zero).
-  out->time_left = rate && done < total ? time_left_text(strings, (total - done) / rate) : stringx();
-  out->rate = engine_rate_text(rate, L"KB", L"MB", strings.text(kStringPerSecond));
+  if (rate && done < total) write_time_left(strings, (total - done) / rate, out->time_left);
+  else out->time_left.clear();
+  out->rate = rate_text(rate, L"KB", L"MB", strings.text(kStringPerSecond).c_str());
   return true;
 }
 
 stringx engine_rate_text(std::uint64_t bytes_per_second, const stringx& kilobytes, const stringx& megabytes,
                          const stringx& per_second) {
-  const bool mega = bytes_per_second > 0x100000u;
-  const std::uint64_t v = (bytes_per_second * 10) >> (mega ? 20 : 10);
-  return decimal(v / 10) + L"." + decimal(v % 10) + L" " + (mega ? megabytes : kilobytes) + per_second;
+  return rate_text(bytes_per_second, kilobytes.c_str(), megabytes.c_str(), per_second.c_str());
 }
 
 stringx engine_reported_rate_text(const transfer_strings& strings, std::uint32_t bytes_per_second) {

@@ -6,25 +6,32 @@
 #include "transfer/source_names.h"
 
 namespace lk {
-file::~file() {
+namespace {
+
+// The one place this file throws a local failure from.
+[[noreturn]] void throw_file_error(const stringx& name, DWORD code) { throw file_exception(name, long(code)); }
+
+// Closes without reporting a failed close: the handle is gone anyway, and
+// neither the destructor nor a new open can report it.
+void close_quietly(file& f) {
   try {
-    close();
+    f.close();
   } catch (const win32_exception&) {
-    // A destructor cannot report a failed close; the handle is gone anyway.
   }
 }
 
+}  // namespace
+
+file::~file() { close_quietly(*this); }
+
 void file::fail() const {
   if (source_) throw internet_file_exception(name_, long(GetLastError()));
-  throw file_exception(name_, long(GetLastError()));
+  throw_file_error(name_, GetLastError());
 }
 
 DWORD file::open(const stringx& name, DWORD access, DWORD share, DWORD flags_and_attributes,
                  DWORD disposition, SECURITY_ATTRIBUTES* security, HANDLE template_file) {
-  try {
-    close();
-  } catch (const win32_exception&) {
-  }
+  close_quietly(*this);
   name_ = name;
   if (names_http_source(name)) {
     source_ = open_http_stream(L"rido::file", name, nullptr);
@@ -49,16 +56,16 @@ void file::detect_bom() {
   code_page_ = 0;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle_, &size)) return;
+  // One read of the first bytes: two hold a UTF-16 mark, three a UTF-8 one.
+  const DWORD wanted = size.QuadPart >= 3 ? 3 : size.QuadPart >= 2 ? 2 : 0;
   unsigned char b[3] = {0, 0, 0};
   DWORD got = 0;
-  if (size.QuadPart >= 2 && SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == 0 &&
-      ReadFile(handle_, b, 2, &got, nullptr) && got == 2) {
+  if (wanted && SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == 0 &&
+      ReadFile(handle_, b, wanted, &got, nullptr) && got == wanted) {
     if (b[0] == 0xFF && b[1] == 0xFE) code_page_ = 1200;
     if (b[0] == 0xFE && b[1] == 0xFF) code_page_ = 1201;
+    if (wanted == 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) code_page_ = 65001;
   }
-  if (!code_page_ && size.QuadPart >= 3 && SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == 0 &&
-      ReadFile(handle_, b, 3, &got, nullptr) && got == 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-    code_page_ = 65001;
   has_bom_ = code_page_ != 0;
   SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
 }
@@ -104,7 +111,7 @@ DWORD file::get_size(DWORD* high) {
 DWORD file::write(const void* buffer, DWORD count) {
   if (count == DWORD(-1)) count = 1;
   DWORD put = 0;
-  if (!WriteFile(handle_, buffer, count, &put, nullptr)) throw file_exception(name_, long(GetLastError()));
+  if (!WriteFile(handle_, buffer, count, &put, nullptr)) throw_file_error(name_, GetLastError());
   return put;
 }
 
@@ -119,7 +126,7 @@ DWORD file::write_text(const stringx& text) {
 DWORD file::read_all_bytes(std::vector<std::uint8_t>& bytes) {
   DWORD high = 0;
   DWORD size = get_size(&high);
-  if (high) throw file_exception(name_, long(ERROR_FILE_TOO_LARGE));
+  if (high) throw_file_error(name_, ERROR_FILE_TOO_LARGE);
   if (size == 0) return 0;
   seek(0, begin);
   bytes.assign(std::size_t(size) + 2, 0);
@@ -141,7 +148,9 @@ int file::read_all_text(stringx& text) {
   if (n == skip) return 0;
   stringx decoded;
   decoded.from_bytes(bytes.data() + skip, int(n - skip), code_page_);
-  text.append(decoded);
+  // Appended by insert, which the library keeps out of line (append is
+  // expanded in place).
+  text.insert(text.size(), decoded.data(), decoded.size());
   return code_page_ == 1200 || code_page_ == 1201 ? int(n - skip) : decoded.length();
 }
 
@@ -160,7 +169,7 @@ int file::bom_length() const {
 }
 
 void file::set_file_time(const FILETIME* last_write, const FILETIME* creation, const FILETIME* last_access) {
-  if (!SetFileTime(handle_, creation, last_access, last_write)) throw file_exception(name_, long(GetLastError()));
+  if (!SetFileTime(handle_, creation, last_access, last_write)) throw_file_error(name_, GetLastError());
 }
 
 void file::close() {
@@ -170,7 +179,7 @@ void file::close() {
   if (handle_ == INVALID_HANDLE_VALUE) return;
   HANDLE h = handle_;
   handle_ = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(h)) throw file_exception(name_, long(GetLastError()));
+  if (!CloseHandle(h)) throw_file_error(name_, GetLastError());
 }
 
 }  // namespace lk

@@ -2,7 +2,7 @@
 // queries, seeking, and the process-wide session shared under WinINet 1.x.
 #include "transfer/http_file.h"
 
-#include <vector>
+#include <memory>
 
 #include "transfer/wininet_api.h"
 
@@ -57,14 +57,16 @@ bool http_file::query_number(DWORD what, DWORD& value) const {
 stringx http_file::query_text(DWORD what) const {
   const wininet_api* api = wininet();
   if (!api || !handle()) return stringx();
-  std::vector<wchar_t> text(256);
-  DWORD size = DWORD(text.size() * sizeof(wchar_t));
-  while (!api->HttpQueryInfoW(handle(), what, text.data(), &size, nullptr)) {
+  DWORD capacity = 256;  // characters
+  std::unique_ptr<wchar_t[]> text(new wchar_t[capacity]());
+  DWORD size = capacity * sizeof(wchar_t);
+  while (!api->HttpQueryInfoW(handle(), what, text.get(), &size, nullptr)) {
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return stringx();
-    text.resize(size / sizeof(wchar_t) + 1);
-    size = DWORD(text.size() * sizeof(wchar_t));
+    capacity = size / sizeof(wchar_t) + 1;
+    text.reset(new wchar_t[capacity]());
+    size = capacity * sizeof(wchar_t);
   }
-  return stringx(text.data());
+  return stringx(text.get());
 }
 
 namespace {
@@ -103,14 +105,16 @@ bool http_file::redirect_location(const stringx& from, stringx& next) {
   next.clear();
   const wininet_api* api = wininet();
   stringx location = query_text(HTTP_QUERY_LOCATION);
-  std::vector<wchar_t> combined(from.size() + location.size() + 32);
-  DWORD size = DWORD(combined.size());
-  while (!api->InternetCombineUrlW(from.c_str(), location.c_str(), combined.data(), &size, 0)) {
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < combined.size()) return true;
-    combined.resize(size + 1);
-    size = DWORD(combined.size());
+  DWORD capacity = DWORD(from.size() + location.size() + 32);
+  std::unique_ptr<wchar_t[]> combined(new wchar_t[capacity]());
+  DWORD size = capacity;
+  while (!api->InternetCombineUrlW(from.c_str(), location.c_str(), combined.get(), &size, 0)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < capacity) return true;
+    capacity = size + 1;
+    combined.reset(new wchar_t[capacity]());
+    size = capacity;
   }
-  next = stringx(combined.data());
+  next = stringx(combined.get());
   return true;
 }
 

@@ -2,6 +2,8 @@
 // HTTP download, as plain computations on numbers and strings.
 #include "transfer/http_rules.h"
 
+#include "transfer/url_schemes.h"
+
 namespace lk {
 namespace http_rules {
 
@@ -67,9 +69,9 @@ std::uint32_t read_piece_size(std::uint32_t previous, std::uint32_t rate, std::u
 
 std::uint32_t redirect_refusal(const stringx& from, const stringx& to) {
   const std::uint32_t https_to_http = 12040, redirect_failed = 12156;
-  if (to.starts_with(L"https://")) return 0;
-  if (!to.starts_with(L"http://")) return redirect_failed;
-  return from.starts_with(L"https://") ? https_to_http : 0;
+  if (to.starts_with(url_schemes::https)) return 0;
+  if (!to.starts_with(url_schemes::http)) return redirect_failed;
+  return from.starts_with(url_schemes::https) ? https_to_http : 0;
 }
 
 }  // namespace http_rules

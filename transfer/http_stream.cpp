@@ -31,7 +31,6 @@ class http_file_stream : public http_stream {
     return size < 0 || size > 0x7FFFFFFF ? -1 : long(size);
   }
   bool get_last_modified(FILETIME* time) override { return http_.get_last_modified(*time); }
-  void* request_handle() override { return http_.handle(); }
   bool query_credential(DWORD option, stringx& value) const override { return http_.query_credential(option, value); }
 
  private:

@@ -21,8 +21,6 @@ class http_stream {
   // Content length plus the range start, or -1.
   virtual long get_size() = 0;
   virtual bool get_last_modified(FILETIME* time) = 0;
-  // The request handle while a request is open (null before the first).
-  virtual void* request_handle() = 0;
   // What the user entered in the internet error dialog (options 28, 29, 43,
   // 44: user name, password, proxy user name, proxy password); false before
   // the first request.

@@ -2,7 +2,6 @@
 #include "transfer/inet_file.h"
 
 #include <cstring>
-#include <vector>
 
 #include "transfer/http_rules.h"
 #include "transfer/wininet_api.h"
@@ -60,7 +59,8 @@ void inet_file::on_close_pending() {
     target_->count = old->count;
     target_->offset = old->offset;
   }
-  abandoned_.push_back(std::move(old));
+  old->next_abandoned = std::move(abandoned_);
+  abandoned_ = std::move(old);
 }
 
 bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD request_flags) {
@@ -74,19 +74,20 @@ bool inet_file::set_url(const wchar_t* url, const wchar_t* extra_headers, DWORD 
   if (!connection_) connection_ = new wininet_async_handle;
   has_extra_headers_ = extra_headers && *extra_headers;
   extra_headers_ = has_extra_headers_ ? extra_headers : L"";
-  header_buffer_.clear();
-  header_buffer_.reserve(extra_headers_.size() + 40);
+  header_buffer_.clear();  // built afresh for each request
 
   stringx original(url);
   bool user_info = http_rules::has_user_info(original);
-  std::vector<wchar_t> canonical(original.size() + 20);
-  DWORD size = DWORD(canonical.size());
-  while (!api->InternetCanonicalizeUrlW(url, canonical.data(), &size, ICU_DECODE | ICU_BROWSER_MODE)) {
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < canonical.size()) return false;
-    canonical.resize(size + 1);
-    size = DWORD(canonical.size());
+  DWORD capacity = DWORD(original.size() + 20);
+  std::unique_ptr<wchar_t[]> canonical(new wchar_t[capacity]());
+  DWORD size = capacity;
+  while (!api->InternetCanonicalizeUrlW(url, canonical.get(), &size, ICU_DECODE | ICU_BROWSER_MODE)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size < capacity) return false;
+    capacity = size + 1;
+    canonical.reset(new wchar_t[capacity]());
+    size = capacity;
   }
-  url_ = stringx(canonical.data());
+  url_ = canonical.get();
   if (user_info) url_ = http_rules::user_info_slashes_to_backslashes(url_);
   SetLastError(0);
   return true;
@@ -122,7 +123,9 @@ HINTERNET inet_file::open_request(HINTERNET session, const wchar_t* url, const w
 
   // Secure requests go through an explicit connection to the host.
   if (!connect_explicitly(parts, service)) return nullptr;
-  stringx object = part(parts.lpszUrlPath, parts.dwUrlPathLength) + part(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  stringx object = part(parts.lpszUrlPath, parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo && parts.dwExtraInfoLength)  // insert: kept out of line, where append is expanded
+    object.insert(object.size(), parts.lpszExtraInfo, parts.dwExtraInfoLength);
   HINTERNET request = api->HttpOpenRequestW(connection_->handle(), L"GET", object.c_str(), nullptr, nullptr,
                                             nullptr, flags, context);
   if (!request) return nullptr;
@@ -178,14 +181,14 @@ bool inet_file::issue_request(const stringx& url, bool resend) {
     return wait_for_completion(timeout(), completion_event(), false);
   }
   if (!ask_for_connection()) return false;
-  DWORD flags = request_flags_ | protocol_request_flags();
   ResetEvent(completion_event());
-  HINTERNET request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length, flags,
-                                   context());
-  if (!request && GetLastError() == ERROR_INVALID_PARAMETER && (request_flags_ & INTERNET_FLAG_PRAGMA_NOCACHE)) {
+  HINTERNET request;
+  for (;;) {
+    request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length,
+                           request_flags_ | protocol_request_flags(), context());
+    // A request refused for its no-cache flag is tried once more without it.
+    if (request || GetLastError() != ERROR_INVALID_PARAMETER || !(request_flags_ & INTERNET_FLAG_PRAGMA_NOCACHE)) break;
     request_flags_ &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
-    flags &= ~DWORD(INTERNET_FLAG_PRAGMA_NOCACHE);
-    request = open_request(session_.handle(), url.c_str(), header_buffer_.c_str(), header_length, flags, context());
   }
   if (!request) return wait_for_completion(timeout(), completion_event(), false);
   store_handle(request);

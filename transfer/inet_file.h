@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "foundation/stringx.h"
 #include "transfer/inet_session.h"
@@ -161,9 +160,10 @@ class inet_file : public wininet_async_handle {
     DWORD offset = 0;  // bytes of them already handed over
     bool data_in_flight = false;  // a read may still write into data
     INTERNET_BUFFERSA buffers = {};
+    std::unique_ptr<read_target> next_abandoned;  // the one kept aside before it
   };
   std::unique_ptr<read_target> target_{new read_target};
-  std::vector<std::unique_ptr<read_target>> abandoned_;
+  std::unique_ptr<read_target> abandoned_;  // the last kept aside, then the earlier ones
 };
 
 }  // namespace lk

@@ -26,11 +26,12 @@ long lz_expand_file(const stringx& source, const stringx& target) {
   lz_copy_fn lz_copy = lz32().function_as<lz_copy_fn>("LZCopy");
   lz_close_fn lz_close = lz32().function_as<lz_close_fn>("LZClose");
   if (!lz_open || !lz_copy || !lz_close) return -1;
-  stringx src(source), dst(target);
+  // LZOpenFileW only reads the name it is given, though its parameter is
+  // not declared const.
   OFSTRUCT src_of = {}, dst_of = {};
-  INT in = lz_open(&src[0], &src_of, OF_READ | OF_SHARE_DENY_WRITE);
+  INT in = lz_open(const_cast<LPWSTR>(source.c_str()), &src_of, OF_READ | OF_SHARE_DENY_WRITE);
   if (in < 0) return -1;
-  INT out = lz_open(&dst[0], &dst_of, OF_CREATE | OF_WRITE);
+  INT out = lz_open(const_cast<LPWSTR>(target.c_str()), &dst_of, OF_CREATE | OF_WRITE);
   if (out < 0) {
     lz_close(in);
     return -1;

@@ -22,11 +22,9 @@ class media_url_source : public url_source {
   }
   FILETIME last_write_time() override {
     FILETIME t = {};
-    if (file_.http_source()) {
-      if (!file_.http_source()->get_last_modified(&t)) throw file_exception(file_.name(), long(GetLastError()));
-    } else if (!GetFileTime(file_.handle(), nullptr, nullptr, &t)) {
-      throw file_exception(file_.name(), long(GetLastError()));
-    }
+    const bool known = file_.http_source() ? file_.http_source()->get_last_modified(&t)
+                                           : GetFileTime(file_.handle(), nullptr, nullptr, &t) != FALSE;
+    if (!known) throw file_exception(file_.name(), long(GetLastError()));
     return t;
   }
 

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "foundation/kernel_wrappers.h"
 #include "transfer/file_lite.h"
 #include "transfer/launcher_image.h"
@@ -24,8 +26,8 @@ bool folder_exists(const stringx& path) {
 
 // Creates each missing level of `folder` (which ends in a backslash) after
 // its root; every level created is listed so that clean-up can remove it.
-void create_folder_levels(const stringx& folder, std::vector<stringx>* created) {
-  const int root = zpath(folder).root().length();
+void create_folder_levels(const zpath& folder, std::vector<stringx>* created) {
+  const int root = folder.root().length();
   for (int p = folder.find(L'\\', root + 1); p >= 0; p = folder.find(L'\\', p + 1)) {
     stringx level = folder.substr(0, p + 1);
     if (folder_exists(level)) continue;
@@ -36,20 +38,9 @@ void create_folder_levels(const stringx& folder, std::vector<stringx>* created) 
 // Names compared as the file system would see them alike (the user's
 // locale, ignoring case), so that a stored name differing only in the case
 // of a non-ASCII letter is not taken for a compressed one.
-bool same_file_name(const stringx& a, const stringx& b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), a.length(), b.c_str(), b.length()) ==
-         CSTR_EQUAL;
-}
-
-// Reads exactly `count` bytes or fails.
-bool read_fully(file_lite& in, std::uint8_t* buffer, DWORD count) {
-  DWORD total = 0;
-  while (total < count) {
-    int got = in.read(buffer + total, count - total);
-    if (got <= 0) return false;
-    total += DWORD(got);
-  }
-  return true;
+bool same_file_name(const zpath& path, const zpath::_substr_ref& name, const stringx& other) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, path.c_str() + name.position(), name.length(),
+                        other.c_str(), other.length()) == CSTR_EQUAL;
 }
 
 // Reads what is there, up to `count` bytes.
@@ -63,10 +54,13 @@ DWORD read_some(file_lite& in, std::uint8_t* buffer, DWORD count) {
   return total;
 }
 
+// Reads exactly `count` bytes or fails.
+bool read_fully(file_lite& in, std::uint8_t* buffer, DWORD count) { return read_some(in, buffer, count) == count; }
+
 class extractor {
  public:
   extractor(const stringx& destination, std::vector<stringx>* files, std::vector<stringx>* folders, bool all)
-      : dest_(destination), files_(files), folders_(folders), all_(all), buffer_(work_buffer_bytes) {
+      : dest_(destination), files_(files), folders_(folders), all_(all), buffer_(new std::uint8_t[work_buffer_bytes]) {
     if (!dest_.empty() && dest_.back() != L'\\' && dest_.back() != L'/') dest_.push_back(L'\\');
   }
 
@@ -80,7 +74,7 @@ class extractor {
     if (!extractor_can_read(file_size_, offset)) return malformed_table;
     std::uint32_t count = 0;
     in_.seek(LONG(offset), FILE_BEGIN);
-    if (!read_fully(in_, buffer_.data(), 4) || !read_count(buffer_.data(), 4, &count)) return malformed_table;
+    if (!read_fully(in_, buffer_.get(), 4) || !read_count(buffer_.get(), 4, &count)) return malformed_table;
     // A destination that is not there yet is made, as the entries' folders are.
     create_folder_levels(dest_, folders_);
     std::uint64_t cursor = offset + 4;
@@ -92,49 +86,54 @@ class extractor {
   }
 
  private:
+  // The entry at *cursor; moves the cursor past its data. The entry's texts
+  // live in members, reused from one entry to the next.
   int entry(std::uint64_t* cursor) {
+    entry_header& h = header_;
     in_.seek(LONG(*cursor), FILE_BEGIN);
-    DWORD got = read_some(in_, buffer_.data(), DWORD(max_header_bytes));
-    entry_header h;
-    if (parse_entry_header(buffer_.data(), got, &h) != parse_status::ok) return malformed_table;
+    DWORD got = read_some(in_, buffer_.get(), DWORD(max_header_bytes));
+    if (parse_entry_header(buffer_.get(), got, &h) != parse_status::ok) return malformed_table;
     if (!entry_is_safe(h)) return unsafe_entry_path;
     const std::uint64_t data = *cursor + h.header_length;
     if (h.size > file_size_ - data) return malformed_table;
     *cursor = data + h.size;
 
     h.stored_path.replace_all(L"/", L"\\");
-    const zpath stored_path(h.stored_path), stored_name(h.stored_name);
-    const zpath dir(stored_path.directory().str());
+    stored_path_ = h.stored_path;
+    const zpath::_substr_ref dir = stored_path_.directory();
     if (is_deferred_cabinet(h.stored_name, h.stored_path) && !all_) return ok;
-    if (!dir.empty()) create_folder_levels(dest_ + dir, folders_);
-    const stringx target = dest_ + dir + stored_name;
-    int r = copy_data(target, data, h.size);
+    target_ = dest_;
+    target_.append(stored_path_.c_str() + dir.position(), dir.length());
+    if (!dir.empty()) create_folder_levels(target_, folders_);
+    target_.append(h.stored_name);
+    int r = copy_data(target_, data, h.size);
     if (r != ok) return r;
 
-    stringx final_path = target;
-    if (!same_file_name(stored_path.file_name().str(), stored_name)) {
-      const stringx expanded = dest_ + stored_path;
-      if (lz_expand_file(target, expanded) > 0) {
-        delete_file(target.c_str());
-        final_path = expanded;
+    // A stored name other than the path's file name is a compressed one.
+    if (!same_file_name(stored_path_, stored_path_.file_name(), h.stored_name)) {
+      const stringx expanded = dest_ + stored_path_;
+      if (lz_expand_file(target_, expanded) > 0) {
+        delete_file(target_.c_str());
+        if (files_) files_->push_back(expanded);
+        return ok;
       }
     }
-    if (files_) files_->push_back(final_path);
+    if (files_) files_->push_back(target_);
     return ok;
   }
 
-  int copy_data(const stringx& target, std::uint64_t data, std::uint32_t size) {
+  int copy_data(const zpath& target, std::uint64_t data, std::uint32_t size) {
     file_lite out;
-    if (!out.open_write(zpath(target), CREATE_ALWAYS)) return cannot_create_target;
+    if (!out.open_write(target, CREATE_ALWAYS)) return cannot_create_target;
     in_.seek(LONG(data), FILE_BEGIN);
     for (std::uint32_t left = size; left > 0;) {
       const DWORD piece = left < copy_piece_bytes ? DWORD(left) : DWORD(copy_piece_bytes);
-      if (!read_fully(in_, buffer_.data(), piece)) {
+      if (!read_fully(in_, buffer_.get(), piece)) {
         out.close();
         delete_file(target.c_str());
         return malformed_table;
       }
-      if (out.write(buffer_.data(), piece) != int(piece)) {
+      if (out.write(buffer_.get(), piece) != int(piece)) {
         // A full disk must not leave a partial file that no list names.
         out.close();
         delete_file(target.c_str());
@@ -145,13 +144,15 @@ class extractor {
     return ok;
   }
 
-  stringx dest_;
+  zpath dest_;  // ends in a separator unless empty
   std::vector<stringx>* files_;
   std::vector<stringx>* folders_;
   bool all_;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
   file_lite in_;
   std::uint64_t file_size_ = 0;
+  entry_header header_;
+  zpath stored_path_, target_;
 };
 
 }  // namespace

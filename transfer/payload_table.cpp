@@ -62,11 +62,15 @@ bool entry_is_safe(const entry_header& e) {
 }
 
 bool is_deferred_cabinet(const stringx& stored_name, const stringx& stored_path) {
+  // The extension is ".cab" when it is 4 characters long and the name ends so.
   const zpath name(stored_name);
-  zpath parent(zpath(stored_path).directory().str());
+  if (name.extension().length() != 4 || !name.ends_with(L".cab") || !name.starts_with(L"data") ||
+      name.equals(L"data1.cab"))
+    return false;
+  zpath parent(stored_path);
+  parent.erase(parent.directory().length());
   parent.strip_trailing_separator();
-  return name.extension().str().equals(L".cab") && name.starts_with(L"data") && !name.equals(L"data1.cab") &&
-         parent.directory().empty();
+  return parent.directory().empty();
 }
 
 result parse_table(const std::uint8_t* d, std::size_t n, std::vector<table_entry>* out) {

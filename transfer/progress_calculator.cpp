@@ -12,16 +12,34 @@ std::uint32_t clamp32(std::uint64_t v) {
                                                        : std::uint32_t(v);
 }
 
-stringx decimal(std::uint64_t v) { return stringx::formatted(L"%llu", static_cast<unsigned long long>(v)); }
+// The decimal digits of v, written backwards into the end of `digits`.
+const wchar_t* decimal(std::uint64_t v, wchar_t (&digits)[24]) {
+  wchar_t* p = digits + 23;
+  *p = 0;
+  do {
+    *--p = wchar_t(L'0' + v % 10);
+    v /= 10;
+  } while (v);
+  return p;
+}
 
 }  // namespace
 
 ProgressCalculator::ProgressCalculator(const transfer_strings& strings, tick_clock clock)
     : strings_(strings), clock_(clock) {
-  hour_unit_ = strings_.text(kStringHourUnit) + L" ";
-  minute_unit_ = strings_.text(kStringMinuteUnit) + L" ";
-  second_unit_ = strings_.text(kStringSecondUnit);
-  prefix_ = strings_.text(kStringTimeLeftPrefix);
+  static const struct {
+    stringx ProgressCalculator::*field;
+    unsigned id;
+    bool spaced;  // one space after the text
+  } loaded[] = {{&ProgressCalculator::hour_unit_, kStringHourUnit, true},
+                {&ProgressCalculator::minute_unit_, kStringMinuteUnit, true},
+                {&ProgressCalculator::second_unit_, kStringSecondUnit, false},
+                {&ProgressCalculator::prefix_, kStringTimeLeftPrefix, false}};
+  for (const auto& l : loaded) {
+    stringx& field = this->*l.field;
+    field = strings_.text(l.id);
+    if (l.spaced) field.format(L"%s ", field.c_str());
+  }
 }
 
 ProgressCalculator::~ProgressCalculator() = default;
@@ -47,10 +65,11 @@ void ProgressCalculator::update(std::uint64_t done, std::uint32_t* percent, std:
 }
 
 stringx ProgressCalculator::time_left_text(std::uint32_t seconds) const {
-  stringx text = prefix_ + L" ";
-  if (seconds / 3600) text += decimal(seconds / 3600) + L" " + hour_unit_;
-  if (seconds % 3600 / 60) text += decimal(seconds % 3600 / 60) + L" " + minute_unit_;
-  text += decimal(seconds % 60) + L" " + second_unit_;
+  stringx text;
+  text.format(L"%s ", prefix_.c_str());
+  if (seconds / 3600) text.format(L"%s%u %s", text.c_str(), seconds / 3600, hour_unit_.c_str());
+  if (seconds % 3600 / 60) text.format(L"%s%u %s", text.c_str(), seconds % 3600 / 60, minute_unit_.c_str());
+  text.format(L"%s%u %s", text.c_str(), seconds % 60, second_unit_.c_str());
   return text;
 }
 
@@ -58,24 +77,28 @@ stringx ProgressCalculator::transfer_text(std::uint32_t rate, std::uint64_t done
   if (rate == 0) return stringx();
   if (total == 0) total = total_;
   const bool megabytes = rate > 0x100000u;
-  const std::uint64_t divisor = megabytes ? 0x100000u : 1024u;
+  const unsigned shift = megabytes ? 20 : 10;  // the divisor 1048576 or 1024
   const stringx unit = strings_.text(megabytes ? kStringMegabytes : kStringKilobytes);
-  // The rate to one decimal, rounded as "%.1f" rounds it.
-  const std::uint64_t tenths = (std::uint64_t(rate) * 10 + divisor / 2) / divisor;
-  const stringx done_text = decimal(done / divisor);
-  const stringx total_text = decimal(std::uint32_t(total / divisor));  // its low 32 bits
-  const stringx whole = decimal(tenths / 10), tenth = decimal(tenths % 10);
+  // The rate to one decimal, rounded as "%.1f" rounds it (ten times a 32-bit
+  // rate, shifted by at least 10, fits in 32 bits).
+  const std::uint32_t tenths = std::uint32_t((std::uint64_t(rate) * 10 + (1u << shift) / 2) >> shift);
+  // Done, total (its low 32 bits), and the rate's whole and tenth.
+  const std::uint64_t numbers[4] = {done >> shift, std::uint32_t(total >> shift), tenths / 10, tenths % 10};
+  wchar_t digits[4][24];
+  const wchar_t* texts[4];
+  for (int i = 0; i < 4; ++i) texts[i] = decimal(numbers[i], digits[i]);
+  const wchar_t *done_text = texts[0], *total_text = texts[1], *whole = texts[2], *tenth = texts[3];
   const stringx templ = strings_.text(kStringTransferLine);
   if (has_positional_markers(templ)) {
-    const stringx rate_text = whole + L"." + tenth;
-    const wchar_t* args[] = {done_text.c_str(), total_text.c_str(), rate_text.c_str(), unit.c_str()};
+    const stringx rate_text = stringx::formatted(L"%s.%s", whole, tenth);
+    const wchar_t* args[] = {done_text, total_text, rate_text.c_str(), unit.c_str()};
     return strings_.fill_positional(templ, args, 4);
   }
   // The built-in line is printf-style: done, unit, total, unit, the rate's
   // whole and tenth, unit, and the per-second suffix.
   const stringx per_second = strings_.text(kStringPerSecond);
-  const wchar_t* args[] = {done_text.c_str(), unit.c_str(),  total_text.c_str(), unit.c_str(),
-                           whole.c_str(),     tenth.c_str(), unit.c_str(),       per_second.c_str()};
+  const wchar_t* args[] = {done_text, unit.c_str(), total_text, unit.c_str(),
+                           whole,     tenth,        unit.c_str(), per_second.c_str()};
   return strings_.fill_in_order(templ, args, 8);
 }
 

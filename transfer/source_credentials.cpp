@@ -16,11 +16,15 @@ source_credentials read_source_credentials(const stringx& url) {
   try {
     file f;
     if (f.open(url) != 0 || !f.http_source()) return c;
+    static const struct {
+      DWORD option;
+      stringx source_credentials::*field;
+    } fields[] = {{INTERNET_OPTION_USERNAME, &source_credentials::user},
+                  {INTERNET_OPTION_PASSWORD, &source_credentials::password},
+                  {INTERNET_OPTION_PROXY_USERNAME, &source_credentials::proxy_user},
+                  {INTERNET_OPTION_PROXY_PASSWORD, &source_credentials::proxy_password}};
     const http_stream& source = *f.http_source();
-    source.query_credential(INTERNET_OPTION_USERNAME, c.user);
-    source.query_credential(INTERNET_OPTION_PASSWORD, c.password);
-    source.query_credential(INTERNET_OPTION_PROXY_USERNAME, c.proxy_user);
-    source.query_credential(INTERNET_OPTION_PROXY_PASSWORD, c.proxy_password);
+    for (const auto& field : fields) source.query_credential(field.option, c.*field.field);
   } catch (...) {
     // Credentials are a convenience for the engine; without them it asks.
   }

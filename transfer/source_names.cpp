@@ -1,31 +1,38 @@
 // Source-name tests and conversions.
 #include "transfer/source_names.h"
 
+#include "transfer/url_schemes.h"
+
 namespace lk {
 namespace {
-bool has_scheme(const stringx& s, const wchar_t* scheme, int scheme_len) {
-  return s.length() > scheme_len && s.starts_with(scheme);
+template <int N>
+bool has_scheme(const stringx& s, const wchar_t (&scheme)[N]) {
+  return s.length() > url_schemes::prefix_length(scheme) && s.starts_with(scheme);
 }
 stringx strip_pair(const stringx& s, wchar_t first, wchar_t last) {
-  stringx r(s);
-  if (!r.empty() && r[0] == first) r.erase(0, 1);
-  if (!r.empty() && r.back() == last) r.pop_back();
-  return r;
+  const int from = !s.empty() && s[0] == first ? 1 : 0;
+  int to = s.length();
+  if (to > from && s[to - 1] == last) --to;
+  return s.substr(from, to - from);
 }
 }  // namespace
 
-bool is_file_url(const stringx& s) { return has_scheme(s, L"file://", 7); }
-bool is_ftp_url(const stringx& s) { return has_scheme(s, L"ftp://", 6); }
-bool is_http_url(const stringx& s) { return has_scheme(s, L"http://", 7); }
-bool is_https_url(const stringx& s) { return has_scheme(s, L"https://", 8); }
+bool is_file_url(const stringx& s) { return has_scheme(s, url_schemes::file); }
+bool is_ftp_url(const stringx& s) { return has_scheme(s, url_schemes::ftp); }
+bool is_http_url(const stringx& s) { return has_scheme(s, url_schemes::http); }
+bool is_https_url(const stringx& s) { return has_scheme(s, url_schemes::https); }
 bool is_internet_url(const stringx& s) { return is_http_url(s) || is_ftp_url(s) || is_https_url(s); }
-bool names_http_source(const stringx& s) { return s.starts_with(L"http://") || s.starts_with(L"https://"); }
+bool names_http_source(const stringx& s) {
+  return s.starts_with(url_schemes::http) || s.starts_with(url_schemes::https);
+}
 
 stringx file_url_to_path(const stringx& s) {
   if (!is_file_url(s)) return s;
-  stringx p = s.substr(7);
-  while (!p.empty() && (p[0] == L'/' || p[0] == L'\\')) p.erase(0, 1);
-  while (!p.empty() && (p.back() == L'/' || p.back() == L'\\')) p.pop_back();
+  // The text after the scheme without the slashes and backslashes at its ends.
+  int from = url_schemes::prefix_length(url_schemes::file), to = s.length();
+  while (from < to && (s[from] == L'/' || s[from] == L'\\')) ++from;
+  while (to > from && (s[to - 1] == L'/' || s[to - 1] == L'\\')) --to;
+  stringx p = s.substr(from, to - from);
   if (p.length() >= 2 && p[1] == L'|') p[1] = L':';
   if (p.length() < 2 || p[1] != L':') p.insert(0, L"\\\\");
   p.replace_all(L"%20", L" ");

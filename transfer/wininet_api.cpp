@@ -2,6 +2,8 @@
 // classes need; a library without one of them counts as not loaded.
 #include "transfer/wininet_api.h"
 
+#include <cstring>
+
 #include "foundation/library_loader.h"
 
 namespace lk {
@@ -9,14 +11,27 @@ namespace {
 
 HMODULE load_wininet() { return wininet_library().module(); }
 
+// The entry points' names in the order of the table's members, one after
+// the other, each with its terminator.
+#define LK_WININET_NAME(name) #name "\0"
+const char kNames[] = LK_WININET_FUNCTIONS(LK_WININET_NAME);
+#undef LK_WININET_NAME
+
+// The table is a row of function pointers, one per name, filled in order.
+#define LK_WININET_ONE(name) +1
+static_assert(sizeof(wininet_api) == (0 LK_WININET_FUNCTIONS(LK_WININET_ONE)) * sizeof(FARPROC),
+              "the table holds one pointer per name");
+#undef LK_WININET_ONE
+
 bool resolve(wininet_api& api) {
   HMODULE module = load_wininet();
   if (!module) return false;
-#define LK_WININET_RESOLVE(name)                                                            \
-  api.name = reinterpret_cast<decltype(&::name)>(GetProcAddress(module, #name)); \
-  if (!api.name) return false;
-  LK_WININET_FUNCTIONS(LK_WININET_RESOLVE)
-#undef LK_WININET_RESOLVE
+  char* slot = reinterpret_cast<char*>(&api);
+  for (const char* name = kNames; *name; name += std::strlen(name) + 1, slot += sizeof(FARPROC)) {
+    FARPROC entry = GetProcAddress(module, name);
+    if (!entry) return false;
+    std::memcpy(slot, &entry, sizeof(entry));  // copied, as the members' types differ
+  }
   return true;
 }
 

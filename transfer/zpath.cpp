@@ -2,6 +2,8 @@
 // error, like the string it is built on.
 #include "transfer/zpath.h"
 
+#include "transfer/url_schemes.h"
+
 namespace {
 bool is_sep(wchar_t c) { return c == L'\\' || c == L'/'; }
 }  // namespace
@@ -14,10 +16,17 @@ bool zpath::is_unc() const {
 int zpath::scheme_length() const {
   zString::error_scope s;
   if (empty()) return -1;
-  if (starts_with(L"http://")) return 7;
-  if (starts_with(L"ftp://")) return 6;
-  if (starts_with(L"https://")) return 8;
-  if (starts_with(L"file://")) return 7;
+  using namespace lk::url_schemes;
+  static const struct {
+    const wchar_t* prefix;
+    int length;
+  } schemes[] = {// tested in this order
+                 {http, prefix_length(http)},
+                 {ftp, prefix_length(ftp)},
+                 {https, prefix_length(https)},
+                 {file, prefix_length(file)}};
+  for (const auto& scheme : schemes)
+    if (starts_with(scheme.prefix)) return scheme.length;
   return 0;
 }
 

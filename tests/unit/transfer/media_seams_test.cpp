@@ -6,6 +6,7 @@
 #include "foundation/file_copy.h"
 #include "foundation/file_system.h"
 #include "foundation/os_error.h"
+#include "foundation/url_source.h"
 #include "tests/unit/foundation/test_text.h"
 #include "tests/unit/transfer/http_test_server.h"
 #include "tests/unit/transfer/media_fixture.h"
@@ -40,6 +41,35 @@ TEST_F(MediaSeamsTest, CopyFileFromAUrl) {
   ASSERT_EQ(got.size(), 100000u);
   EXPECT_EQ(lk_test::first_mismatch(std::vector<char>(got.begin(), got.end()), 0), -1);
   EXPECT_FALSE(lk::copy_file(lk_test::server_url(L"/status/404"), path(L"missing.bin"), 32768, false));
+}
+
+// The date a source reports: the server's Last-Modified for a URL, the
+// file's last-write time for any other name; a URL answered without a date
+// throws.
+TEST_F(MediaSeamsTest, LastWriteTimeOfUrlsAndLocalNames) {
+  std::unique_ptr<lk::url_source> source;
+  ASSERT_EQ(lk::open_url_source(lk_test::server_url(L"/data/10"), &source), 0u);
+  FILETIME time = source->last_write_time();
+  SYSTEMTIME st = {};
+  FileTimeToSystemTime(&time, &st);
+  EXPECT_EQ(st.wYear, 2015);
+  EXPECT_EQ(st.wMonth, 10);
+  EXPECT_EQ(st.wDay, 21);
+
+  ASSERT_EQ(lk::open_url_source(lk_test::server_url(L"/status/204"), &source), 0u);
+  EXPECT_THROW(source->last_write_time(), lk::file_exception);
+
+  const stringx local = path(L"dated.bin");
+  ASSERT_TRUE(media_test::write_bytes(local, "x"));
+  HANDLE h = CreateFileW(local.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const FILETIME wanted = {0x12345678u, 0x01D00000u};
+  EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &wanted));
+  CloseHandle(h);
+  ASSERT_EQ(lk::open_url_source(local, &source), 0u);
+  time = source->last_write_time();
+  EXPECT_EQ(time.dwHighDateTime, wanted.dwHighDateTime);
+  EXPECT_EQ(time.dwLowDateTime, wanted.dwLowDateTime);
 }
 
 }  // namespace

@@ -148,3 +148,34 @@ TEST(PayloadTableTest, SzddNames) {
 }
 
 }  // namespace
+
+// Which cabinets stay in the package unless everything is extracted: the
+// name's extension is ".cab" (any case), it begins with "data", it is not
+// data1.cab, and its stored path is at most one folder deep.
+TEST(PayloadTableTest, DeferredCabinets) {
+  const struct {
+    const char16_t* name;
+    const char16_t* path;
+    bool deferred;
+  } cases[] = {
+      {u"data2.cab", u"data2.cab", true},
+      {u"DATA2.CAB", u"Disk1\\DATA2.CAB", true},
+      {u"data.cab", u"data.cab", true},
+      {u"data2.tar.cab", u"x\\data2.tar.cab", true},
+      {u"data2.cab", u"Disk1\\", true},
+      {u"data1.cab", u"data1.cab", false},
+      {u"DATA1.CAB", u"Disk1\\DATA1.CAB", false},
+      {u"data2.cab", u"a\\b\\data2.cab", false},
+      {u"data2.cab", u"a\\b\\", false},
+      {u"data2.cabx", u"data2.cabx", false},
+      {u"data2.ca", u"data2.ca", false},
+      {u"data2cab", u"data2cab", false},
+      {u"mydata.cab", u"mydata.cab", false},
+      {u"dat.cab", u"dat.cab", false},
+      {u".cab", u".cab", false},
+      {u"data", u"data", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lk::payload::is_deferred_cabinet(w(c.name), w(c.path)), c.deferred)
+        << lk::to_utf8(w(c.name)) << " in " << lk::to_utf8(w(c.path));
+}

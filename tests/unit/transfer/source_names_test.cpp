@@ -37,6 +37,8 @@ TEST(SourceNamesTest, FileUrlToPath) {
       {L"file://\\\\srv\\s\\", L"\\\\srv\\s"},
       {L"C:\\not\\a\\url", L"C:\\not\\a\\url"},
       {L"file://", L"file://"},
+      {L"file:////", L"\\\\"},  // nothing but separators
+      {L"file:///x/", L"\\\\x"},
   };
   for (const auto& c : cases) EXPECT_EQ(lk::file_url_to_path(c.url), c.path) << u8(c.url);
 }
@@ -55,6 +57,9 @@ TEST(SourceNamesTest, QuotingAndStripping) {
   EXPECT_EQ(lk::unquote(L"\"\"y\"\""), L"\"y\"");
   EXPECT_EQ(lk::strip_braces(L"{1234-AB}"), L"1234-AB");
   EXPECT_EQ(lk::strip_braces(L"1234}"), L"1234");
+  EXPECT_EQ(lk::unquote(L"\""), L"");  // one quote is the leading one only
+  EXPECT_EQ(lk::unquote(L""), L"");
+  EXPECT_EQ(lk::strip_braces(L"{}"), L"");
 }
 
 TEST(ZpathTest, Decomposition) {
