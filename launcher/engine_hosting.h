@@ -5,7 +5,6 @@
 // (Named engine_hosting: the build keeps files named *_host.cpp for the host build.)
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "foundation/stringx.h"
 #include "contracts/com_ptr.h"
@@ -45,7 +44,7 @@ struct engine_host_context {
   transfer_events& events;             // the owner's answers to the engine's callbacks
   // The string table lookup in the current language; an empty text (or no
   // function) falls back to the built-in English text.
-  std::function<stringx(unsigned id)> load_string;
+  stringx (*load_string)(unsigned id);
 };
 
 // Message 2008: the disk-space text, formatted with the shortfall in KB and the drive.

@@ -43,12 +43,14 @@ std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::clea
   return result;
 }
 
+std::int32_t copy_file_to_temp(const CSetupSettings& s, const wchar_t* name, lk::cleanup_list& cleanup) {
+  return copy_to_temp(stringx(s.source_folder).append_path(name), stringx(s.temp_folder).append_path(name), cleanup);
+}
+
 void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
   for (langid id : s.supported_languages) {
     stringx name = stringx::formatted(L"0x%04lx.ini", (unsigned long)id);
-    errors.check_result(copy_to_temp(stringx(s.source_folder).append_path(name.c_str()),
-                                     stringx(s.temp_folder).append_path(name.c_str()), cleanup),
-                        1244);
+    errors.check_result(copy_file_to_temp(s, name.c_str(), cleanup), 1244);
   }
 }
 
@@ -83,28 +85,24 @@ int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& comma
 std::int32_t fetch_internet_files(CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
   std::int32_t ignored_result = 0;
   return run_recovery_scope(ignored_result, 0, [&] {
-    auto fetch = [&](const stringx& name) {
-      return copy_to_temp(stringx(s.source_folder).append_path(name.c_str()),
-                          stringx(s.temp_folder).append_path(name.c_str()), cleanup);
-    };
-    errors.check_result(fetch(L"layout.bin"), 1167);
-    errors.check_result(fetch(L"data1.hdr"), 1168);
-    errors.check_result(fetch(stringx(L"data1.hdr").change_extension(L"cab")), 1169);
-    errors.check_result(fetch(s.launcher_path.path_file_name()), 1170);
-    fetch(L"setup.inx");  // optional: the engine may run without it
+    const struct {
+      const wchar_t* name;
+      int line;
+    } files[] = {{L"layout.bin", 1167}, {L"data1.hdr", 1168}, {L"data1.cab", 1169}};
+    for (const auto& f : files) errors.check_result(copy_file_to_temp(s, f.name, cleanup), f.line);
+    errors.check_result(copy_file_to_temp(s, s.launcher_path.path_file_name().c_str(), cleanup), 1170);
+    copy_file_to_temp(s, L"setup.inx", cleanup);  // optional: the engine may run without it
     cleanup.add_file(stringx(s.temp_folder).append_path(L"data1.hdr"));
   });
 }
 
 stringx find_splash_image(const CSetupSettings& s) {
-  stringx dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
-  const stringx candidates[] = {
-      stringx(s.source_folder).append_path(dir.c_str()).append_path(L"setup.bmp"),
-      stringx(s.source_folder).append_path(dir.c_str()).append_path(L"setup.gif"),
-      stringx(s.source_folder).append_path(L"setup.bmp"),
-      stringx(s.source_folder).append_path(L"setup.gif"),
-  };
-  for (const auto& c : candidates)
-    if (lk::path_exists(c, 4)) return c;
+  const stringx language_dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
+  for (const wchar_t* dir : {language_dir.c_str(), L""}) {
+    for (const wchar_t* file : {L"setup.bmp", L"setup.gif"}) {
+      stringx candidate = stringx(s.source_folder).append_path(dir).append_path(file);
+      if (lk::path_exists(candidate, 4)) return candidate;
+    }
+  }
   return stringx();
 }

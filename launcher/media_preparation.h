@@ -19,6 +19,9 @@ stringx obtain_temp_folder(bool user_is_admin);
 // the target for clean-up. 0, or the copy's failure as an HRESULT.
 std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::cleanup_list& cleanup);
 
+// copy_to_temp of source_folder\name to temp_folder\name.
+std::int32_t copy_file_to_temp(const CSetupSettings& settings, const wchar_t* name, lk::cleanup_list& cleanup);
+
 // "0x%04x.ini" of every supported language, in ascending order; a failure
 // unwinds with position 1244.
 void copy_language_files(const CSetupSettings& settings, lk::cleanup_list& cleanup, error_record& errors);

@@ -150,9 +150,7 @@ void CSetup::prepare_media(stringx& command_line) {
     // this run's temporary folder, made when it is missing.
     lk::create_directory_tree(s.temp_folder);
   }
-  check_result(copy_to_temp(stringx(s.source_folder).append_path(L"setup.ini"),
-                            stringx(s.temp_folder).append_path(L"setup.ini"), cleanup_),
-               150);
+  check_result(copy_file_to_temp(s, L"setup.ini", cleanup_), 150);
 }
 
 // Run step 10: setup.ini into the settings, then the full option pass.
@@ -215,19 +213,18 @@ void CSetup::load_engine() {
   bool from_temp = s.from_internet || s.is_clone;
   s.engine_path = stringx(from_temp ? s.temp_folder : s.source_folder).append_path(L"LKSetup.dll");
   if (s.no_engine) s.engine_path = stringx(s.launcher_path.path_directory()).append_path(L"LKSetup.dll");
-  if (from_temp) {
-    check_result(copy_to_temp(stringx(s.source_folder).append_path(L"LKSetup.dll"),
-                              stringx(s.temp_folder).append_path(L"LKSetup.dll"), cleanup_),
-                 240);
-  }
+  if (from_temp) check_result(copy_file_to_temp(s, L"LKSetup.dll", cleanup_), 240);
   engine_module_.reset(LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!engine_module_.valid()) fail(result::engine_typelib, 244);
   lk::source_credentials c = lk::read_source_credentials(s.engine_path);
-  credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
+  credentials_.url_user = std::move(c.user);
+  credentials_.url_password = std::move(c.password);
+  credentials_.url_proxy_user = std::move(c.proxy_user);
+  credentials_.url_proxy_password = std::move(c.proxy_password);
   events_.reset(new transfer_events(s, *this, &cleanup_));
   engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_.get(), error_text_override_,
                                                          credentials_, *this, *events_,
-                                                         [](unsigned id) { return load_string(id); }}));
+                                                         &load_string}));
 }
 
 std::int32_t CSetup::run_stages() {
