@@ -29,10 +29,19 @@ namespace {
 bool write_entries(const stringx& name, const result_file_facts& facts) {
   inifilex log;
   log.load(name, L"=", false);  // a missing file starts an empty model with the name kept
-  log.set_string(L"Larkspan Silent", L"File", L"Log File");
-  log.set_string(L"Larkspan Silent", L"Version", L"v7.00");
-  log.set_int(L"ResponseResult", L"ResultCode", int(facts.result_code));
-  log.set_string(L"ExtendedError", L"ErrorInfo", facts.error_info);
+  const stringx result_code = stringx::formatted(L"%d", int(facts.result_code));
+  // In this order: a new file gets its sections as listed.
+  const struct {
+    const wchar_t* section;
+    const wchar_t* key;
+    const wchar_t* value;
+  } entries[] = {
+      {L"Larkspan Silent", L"File", L"Log File"},
+      {L"Larkspan Silent", L"Version", L"v7.00"},
+      {L"ResponseResult", L"ResultCode", result_code.c_str()},
+      {L"ExtendedError", L"ErrorInfo", facts.error_info.c_str()},
+  };
+  for (const auto& e : entries) log.set_string(e.section, e.key, e.value);
   return log.save_as(name, 0, 0, false);
 }
 
