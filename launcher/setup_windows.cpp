@@ -52,9 +52,10 @@ std::int32_t CSetup::prepare_skin() {
     if (copy_to_temp(file, copy, cleanup_) == 0) file = copy;
   }
   // A skin that cannot be read leaves the windows in their plain look.
-  stringx temp(MAX_PATH + 1, L'\0');
-  temp.resize(GetTempPathW(MAX_PATH + 1, &temp[0]));
-  ui::load_skin(ui::get_skin_registry(), file, temp, true);
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  // A longer answer is the size the path would need: nothing was written.
+  ui::load_skin(ui::get_skin_registry(), file, stringx(temp, length <= MAX_PATH ? length : 0), true);
   return 0;
 }
 
