@@ -137,15 +137,16 @@ stringx relaunch_command_line(const stringx& copy_path, const stringx& command_l
 stringx restart_command_line(const CSetupSettings& s, const stringx& command_line) {
   option_parser p(command_line);
   if (!p.find_option(L"LK_temp", nullptr, true, true)) return command_line;
-  p.find_option(L"no_selfdeleter", nullptr, true, true);
-  p.find_option(L"tempdisk1folder:", nullptr, false, true);
-  p.find_option(L"runfromtemp", nullptr, true, true);
-  p.find_option(L"media_path:", nullptr, false, true);
+  // The copy's own options go (their first occurrence, as the copy added them).
+  const struct {
+    const wchar_t* name;
+    bool exact;
+  } copy_options[] = {{L"no_selfdeleter", true}, {L"tempdisk1folder:", false}, {L"runfromtemp", true}, {L"media_path:", false}};
+  for (const auto& o : copy_options) p.find_option(o.name, nullptr, o.exact, true);
   stringx package, original;
   p.find_option(L"package:", &package, false, true);
   p.find_option(L"LK_OriginalLauncher:", &original, false, true);
-  stringx launcher = lk::unquote(s.from_package ? package : original);
-  stringx quoted = L"\"" + launcher + L"\"";
+  const stringx quoted = stringx::formatted(L"\"%s\"", lk::unquote(s.from_package ? package : original).c_str());
   stringx out = p.remaining_command_line();
   int at = out.find(s.launcher_path.c_str());
   if (at < 0 || s.launcher_path.empty()) return out;
