@@ -74,8 +74,8 @@ int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& comma
     for (const auto& d : folders) cleanup.add_folder(d);
   }
   command_line += L" -package:\"" + s.launcher_path + L"\"";
-  stringx disk1 = stringx(s.temp_folder).append_path(L"Disk1");
-  stringx package_folder = lk::path_exists(disk1, 8) ? disk1 : s.temp_folder;
+  stringx package_folder = stringx(s.temp_folder).append_path(L"Disk1");
+  if (!lk::path_exists(package_folder, 8)) package_folder = s.temp_folder;
   package_folder.remove_backslash();
   s.source_folder = package_folder;
   s.launcher_path = stringx(package_folder).append_path(L"setup.exe");
