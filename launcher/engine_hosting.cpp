@@ -53,14 +53,13 @@ stringx take_bstr(BSTR b) {
 
 }  // namespace
 
-template <class T>
-void engine_host::query_service(REFGUID service, REFIID iid, com_ptr<T>& out, int qi_line, int query_line) {
+void engine_host::query_service(REFGUID service, REFIID iid, void** out, int qi_line, int query_line) {
   com_ptr<IEngineServiceProvider> services;
   check(engine_object_ ? engine_object_->QueryInterface(engine_abi::iid_service_provider, services.receive_void())
                        : failure::unexpected,
         qi_line);
-  check(services->query_service(service, iid, out.receive_void()), query_line);
-  if (!out) fail(failure::unexpected, query_line);
+  check(services->query_service(service, iid, out), query_line);
+  if (!*out) fail(failure::unexpected, query_line);
 }
 
 std::int32_t engine_host::register_type_library() {
@@ -159,7 +158,7 @@ void engine_host::check_support_space() {
   const std::int64_t required_kb = std::int64_t(c_.events.transfer_total / 1024);
 
   com_ptr<IEngineProperties> properties;
-  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties, 701, 702);
+  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties.receive_void(), 701, 702);
   BSTR value = nullptr;
   check(properties->get_property(scoped_bstr(L"SUPPORTDIR"), &value), 703);
   const stringx support_dir = take_bstr(value);
@@ -174,7 +173,7 @@ void engine_host::check_support_space() {
 
 void engine_host::set_engine_properties() {
   com_ptr<IEngineProperties> properties;
-  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties, 794, 795);
+  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties.receive_void(), 794, 795);
   com_ptr<IEnginePropertyOptions> options;
   properties->QueryInterface(engine_abi::iid_property_options, options.receive_void());
   stringx engine_dir = c_.settings.temp_folder;
@@ -239,7 +238,7 @@ std::int32_t engine_host::prepare_support_folders() {
 
 std::int32_t engine_host::pass_language_and_command_line() {
   return run_recovery_scope(c_.result_code, result::engine_language, [&] {
-    query_service(engine_abi::iid_null, engine_abi::iid_engine_commands, engine_commands_, 878, 879);
+    query_service(engine_abi::iid_null, engine_abi::iid_engine_commands, engine_commands_.receive_void(), 878, 879);
     const CSetupSettings& s = c_.settings;
     const stringx command_line = stringx::formatted(L"%s -sel_lang%04x%s", s.passed_command_line.c_str(),
                                                     unsigned(s.ui_language), s.from_internet ? L" -internet" : L"");

@@ -95,8 +95,9 @@ class engine_host {
  private:
   void check(HRESULT hr, int line) { c_.errors.check_result(std::int32_t(hr), line); }
   [[noreturn]] void fail(std::int32_t code, int line) { c_.errors.fail(code, line); }
-  template <class T>
-  void query_service(REFGUID service, REFIID iid, com_ptr<T>& out, int qi_line, int query_line);
+  // The engine object's service as iid into *out (emptied first by the
+  // caller); a failure unwinds with qi_line or query_line.
+  void query_service(REFGUID service, REFIID iid, void** out, int qi_line, int query_line);
   std::int32_t find_by_path(IEngineCollection* collection, const stringx& path, com_ptr<IEngineComponent>& item);
   void check_support_space();
   void set_engine_properties();

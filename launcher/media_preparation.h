@@ -9,6 +9,9 @@
 #include "launcher/recovery.h"
 #include "contracts/setup_settings.h"
 
+// folder\name, joined by append_path.
+stringx path_in(const stringx& folder, const wchar_t* name);
+
 // A new "{GUID}\" folder under the user's temporary folder; private (an
 // access list for Administrators and Users) when the user is an
 // administrator. Empty on failure.

@@ -156,7 +156,7 @@ void CSetup::prepare_media(stringx& command_line) {
 // Run step 10: setup.ini into the settings, then the full option pass.
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
-  stringx ini_path = stringx(s.no_engine ? s.source_folder : s.temp_folder).append_path(L"setup.ini");
+  stringx ini_path = path_in(s.no_engine ? s.source_folder : s.temp_folder, L"setup.ini");
   if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
   find_installed_instances(s);
   choose_language(s, 0);
@@ -176,7 +176,7 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
   if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
 
-  stringx copy_path = stringx(s.temp_folder).append_path(s.launcher_path.path_file_name().c_str());
+  stringx copy_path = path_in(s.temp_folder, s.launcher_path.path_file_name().c_str());
   if (std::int32_t copied = copy_to_temp(s.launcher_path, copy_path, cleanup_)) return relaunch_failed(copied);
   stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
   // The whole line goes as parameters with no application name, so the
@@ -211,8 +211,8 @@ bool CSetup::take_single_instance_mutex() {
 void CSetup::load_engine() {
   CSetupSettings& s = *settings_;
   bool from_temp = s.from_internet || s.is_clone;
-  s.engine_path = stringx(from_temp ? s.temp_folder : s.source_folder).append_path(L"LKSetup.dll");
-  if (s.no_engine) s.engine_path = stringx(s.launcher_path.path_directory()).append_path(L"LKSetup.dll");
+  s.engine_path = path_in(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
+  if (s.no_engine) s.engine_path = path_in(s.launcher_path.path_directory(), L"LKSetup.dll");
   if (from_temp) check_result(copy_file_to_temp(s, L"LKSetup.dll", cleanup_), 240);
   engine_module_.reset(LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!engine_module_.valid()) fail(result::engine_typelib, 244);

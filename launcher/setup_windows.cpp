@@ -45,10 +45,10 @@ void CSetup::enable_progress_buttons(bool enable) {
 std::int32_t CSetup::prepare_skin() {
   const CSetupSettings& s = *settings_;
   if (s.skin.empty()) return 0;
-  stringx file = stringx(s.source_folder).append_path(s.skin.c_str());
+  stringx file = path_in(s.source_folder, s.skin.c_str());
   if (!s.no_engine) {
     // A skin that cannot be copied is read where it lies.
-    stringx copy = stringx(s.temp_folder).append_path(s.skin.c_str());
+    stringx copy = path_in(s.temp_folder, s.skin.c_str());
     if (copy_to_temp(file, copy, cleanup_) == 0) file = copy;
   }
   // A skin that cannot be read leaves the windows in their plain look.

@@ -10,18 +10,20 @@ namespace {
 
 const wchar_t result_file_leaf[] = L"setup.log";
 
-stringx joined(stringx folder, const wchar_t* leaf) {
-  folder.add_backslash();
-  folder.append(leaf);
-  return folder;
+// folder\setup.log.
+stringx result_file_in(const stringx& folder) {
+  stringx path = folder;
+  path.add_backslash();
+  path += result_file_leaf;
+  return path;
 }
 
 }  // namespace
 
 stringx result_file_name(const result_file_facts& facts) {
   if (!facts.engine_log_option.empty()) return facts.engine_log_option;
-  if (facts.from_internet) return joined(user_temp_folder(), result_file_leaf);
-  return joined(facts.source_folder, result_file_leaf);
+  if (facts.from_internet) return result_file_in(user_temp_folder());
+  return result_file_in(facts.source_folder);
 }
 
 namespace {
@@ -58,7 +60,7 @@ void write_result_file(const result_file_facts& facts) {
   if (!name.empty() && write_entries(name, facts)) return;
   // A name the caller gave is the only place the caller looks.
   if (!facts.engine_log_option.empty() || facts.fallback_folder.empty()) return;
-  const stringx fallback = joined(facts.fallback_folder, result_file_leaf);
+  const stringx fallback = result_file_in(facts.fallback_folder);
   if (!fallback.equals(name)) write_entries(fallback, facts);
 }
 
