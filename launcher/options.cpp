@@ -96,7 +96,6 @@ void parse_options(CSetupSettings& s, stringx& command_line) {
   if (p.find_option(L"reboot", nullptr, false, false)) s.reboot = true;
   // "package" without its colon: any word that begins with the name counts.
   if (p.find_option(L"package", nullptr, false, false)) s.from_package = true;
-  v = stringx();
   if (p.find_option(L"f2", &v, false, false)) s.engine_log_option = lk::unquote(v);
 
   static const flag_option late_flags[] = {

@@ -69,6 +69,20 @@ const struct {
     {&engine_host::first_preparation, 448, 95},
 };
 
+// The resume stages after the pending file operations, with their check positions.
+const struct {
+  std::int32_t (engine_host::*step)();
+  int line;
+} kResumeSteps[] = {
+    {&engine_host::register_type_library, 375},
+    {&engine_host::create_engine_object, 377},
+    {&engine_host::pass_language_and_command_line, 379},
+    {&engine_host::open_package_header, 381},
+    {&engine_host::prepare_support_folders, 382},
+    {&engine_host::resume_preparation, 384},
+    {&engine_host::run_engine, 386},
+};
+
 }  // namespace
 
 std::int32_t run_main_stages(stage_host& host) {
@@ -103,12 +117,6 @@ std::int32_t run_resume_stages(stage_host& host) {
   return run_recovery_scope(ignored, 0, [&] {
     engine_host& engine = host.engine();
     host.check_result(lk::process_pending_operations(), 371);
-    host.check_result(engine.register_type_library(), 375);
-    host.check_result(engine.create_engine_object(), 377);
-    host.check_result(engine.pass_language_and_command_line(), 379);
-    host.check_result(engine.open_package_header(), 381);
-    host.check_result(engine.prepare_support_folders(), 382);
-    host.check_result(engine.resume_preparation(), 384);
-    host.check_result(engine.run_engine(), 386);
+    for (const auto& step : kResumeSteps) host.check_result((engine.*step.step)(), step.line);
   });
 }

@@ -58,9 +58,10 @@ trace_session::~trace_session() { DeleteCriticalSection(&lock_); }
 
 void trace_session::start() {
   report_io::error_state_scope keep_errors;
-  enabled_ = registry_key_exists(HKEY_CURRENT_USER, L"LKlogit");
+  const stringx key = L"LKlogit";
+  enabled_ = registry_key_exists(HKEY_CURRENT_USER, key);
   if (!enabled_) return;
-  file_name_ = read_registry_string(HKEY_CURRENT_USER, L"LKlogit", L"FileNamePath", L"");
+  file_name_ = read_registry_string(HKEY_CURRENT_USER, key, L"FileNamePath", L"");
   if (file_name_.empty())
     file_name_.format(L"%s%s%d.%s", desktop_folder().c_str(), L"setuptrace", int(GetCurrentProcessId()), L"bin");
   if (path_exists(file_name_, exists_as_file | exists_as_folder)) return;
