@@ -100,8 +100,9 @@ std::int32_t engine_host::open_package_header() {
     HRESULT hr = failure::unexpected;
     if (engine_object_) {
       const stringx launcher_name = s.launcher_path.path_file_name();
-      const scoped_bstrs b{request.header_path,  request.user,          request.password,        request.proxy_user,
-                           request.proxy_password, s.install_guid.c_str(), launcher_name.c_str(), extract_folder.c_str()};
+      const scoped_bstrs b{request.header_path,    request.user,           request.password,
+                           request.proxy_user,     request.proxy_password, s.install_guid.c_str(),
+                           launcher_name.c_str(), extract_folder.c_str()};
       hr = engine_object_->open_package_header(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], package_.receive());
       if (SUCCEEDED(hr) && !package_) hr = failure::unexpected;
     }

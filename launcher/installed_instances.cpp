@@ -36,7 +36,8 @@ void decide_instance_page(CSetupSettings& s) {
 
 stringx instance_key_name(const CSetupSettings& s) {
   const stringx& name = s.install_guid.empty() ? s.product_code : s.install_guid;
-  return stringx::formatted(L"%s%s%s", name.starts_with(L"{") ? L"" : L"{", name.c_str(), name.ends_with(L"}") ? L"" : L"}");
+  return stringx::formatted(L"%s%s%s", name.starts_with(L"{") ? L"" : L"{", name.c_str(),
+                            name.ends_with(L"}") ? L"" : L"}");
 }
 
 langid language_from_uninstall_string(const stringx& uninstall_string) {

@@ -23,8 +23,9 @@ void find_installed_instances(CSetupSettings& s) {
   std::vector<stringx> names;
   s.installed_instances.clear();
   lk::enumerate_subkeys(root, uninstall_key_path, names);
-  for (const stringx& name : names) {
-    if (product_guid_matches(uninstall_value(root, name, L"ProductGuid"), s.product_code)) s.installed_instances.push_back(name);
+  for (stringx& name : names) {
+    if (product_guid_matches(uninstall_value(root, name, L"ProductGuid"), s.product_code))
+      s.installed_instances.push_back(std::move(name));
   }
   decide_instance_page(s);
 }

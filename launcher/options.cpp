@@ -140,7 +140,8 @@ stringx restart_command_line(const CSetupSettings& s, const stringx& command_lin
   const struct {
     const wchar_t* name;
     bool exact;
-  } copy_options[] = {{L"no_selfdeleter", true}, {L"tempdisk1folder:", false}, {L"runfromtemp", true}, {L"media_path:", false}};
+  } copy_options[] = {
+      {L"no_selfdeleter", true}, {L"tempdisk1folder:", false}, {L"runfromtemp", true}, {L"media_path:", false}};
   for (const auto& o : copy_options) p.find_option(o.name, nullptr, o.exact, true);
   stringx package, original;
   p.find_option(L"package:", &package, false, true);

@@ -57,18 +57,15 @@ void open_cab_end(long result, const cab_open_request& r) {
   LKTracingInternal_TraceEx(kOp, L"OpenCABEnd", L"%s%s", result_fields(result).c_str(), cab_fields(r).c_str());
 }
 
-void deleter_delete_file(const wchar_t* path) { LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFile", L"File=%s", text(path)); }
-
-void deleter_delete_folder(const wchar_t* path) {
-  LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFolder", L"Folder=%s", text(path));
-}
-
 void deleter_delete(cleanup_list::entry_kind kind, const wchar_t* path) {
-  if (kind == cleanup_list::folder_entry)
-    deleter_delete_folder(path);
-  else
-    deleter_delete_file(path);
+  const bool folder = kind == cleanup_list::folder_entry;
+  LKTracingInternal_TraceEx(kOp, folder ? L"DeleterDeleteFolder" : L"DeleterDeleteFile",
+                            folder ? L"Folder=%s" : L"File=%s", text(path));
 }
+
+void deleter_delete_file(const wchar_t* path) { deleter_delete(cleanup_list::file_entry, path); }
+
+void deleter_delete_folder(const wchar_t* path) { deleter_delete(cleanup_list::folder_entry, path); }
 
 void unhandled_exception(long error_code, unsigned long exception_code, const wchar_t* error_text) {
   LKTracingInternal_TraceEx(kOp, L"UnhandledException", L"ErrorCode=%ld\tException=0x%08lx\tErrorInformation=%s",

@@ -20,8 +20,8 @@ TEST(ErrorReport, TheTextHasItsLinesInOrder) {
     const wchar_t* delivery;
   } cases[] = {
       {L"setup", false, false, L"", L">setup (252)\r\nPAPP:Prod 50%\r\nPVENDOR:Acme\r\nPGUID:{G}\r\n$", L""},
-      {L"C:\\src\\launcher\\setup.cpp", true, false, L"u.example", L">launcher\\setup.cpp (252)\r\nPAPP:Prod 50%\r\nPVENDOR:Acme (u.example)\r\nPGUID:{G}\r\n$",
-       L"WEB"},
+      {L"C:\\src\\launcher\\setup.cpp", true, false, L"u.example",
+       L">launcher\\setup.cpp (252)\r\nPAPP:Prod 50%\r\nPVENDOR:Acme (u.example)\r\nPGUID:{G}\r\n$", L"WEB"},
       {L"setup", true, true, L"", L">setup (252)\r\nPAPP:Prod 50%\r\nPVENDOR:Acme\r\nPGUID:{G}\r\n$", L"WEBPAK"},
   };
   for (const auto& c : cases) {
