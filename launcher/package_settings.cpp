@@ -121,6 +121,6 @@ bool load_package_settings(CSetupSettings& s, stringx& command_line, const strin
   s.ini_path = ini_path;
   if (!read_startup_section(s, user_is_admin)) return false;
   parse_options(s, command_line);
-  if (!command_line.empty()) s.passed_command_line = L" " + command_line;
+  if (!command_line.empty()) s.passed_command_line = stringx::formatted(L" %s", command_line.c_str());
   return true;
 }

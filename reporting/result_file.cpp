@@ -14,7 +14,7 @@ const wchar_t result_file_leaf[] = L"setup.log";
 stringx result_file_in(const stringx& folder) {
   stringx path = folder;
   path.add_backslash();
-  path += result_file_leaf;
+  path.append_path(result_file_leaf);  // after the backslash: appended as it is
   return path;
 }
 

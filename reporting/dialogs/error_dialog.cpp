@@ -25,8 +25,8 @@ int details_height(HWND window) {
 }
 
 void label_detail_button(HWND window, const CSetupSettings& s) {
-  stringx label = load_string(s, IDS_ERROR_DETAIL);
-  label += g_details_expanded ? L" <<" : L" >>";
+  const stringx label =
+      stringx::formatted(L"%s%s", load_string(s, IDS_ERROR_DETAIL).c_str(), g_details_expanded ? L" <<" : L" >>");
   SetDlgItemTextW(window, IDC_ERROR_DETAIL, label.c_str());
 }
 

@@ -28,12 +28,13 @@ template <class Keep>
 stringx encode_bytes(const stringx& text, Keep keep) {
   stringx out;
   auto put = [&](unsigned c) {
-    if (keep(static_cast<unsigned char>(c))) {
-      out += wchar_t(c);
-    } else {
-      const wchar_t escaped[] = {L'%', kHex[c >> 4], kHex[c & 15], 0};
-      out += escaped;
+    wchar_t piece[] = {wchar_t(c), 0, 0, 0};
+    if (!keep(static_cast<unsigned char>(c))) {
+      piece[0] = L'%';
+      piece[1] = kHex[c >> 4];
+      piece[2] = kHex[c & 15];
     }
+    out += piece;
   };
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
