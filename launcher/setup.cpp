@@ -277,8 +277,8 @@ void CSetup::report_failure() {
   facts.source_folder = packaged_ ? launcher_folder_ : settings_->source_folder;
   // Where the file goes when its place is full: beside the launcher that
   // was started (the copy knows it from the relaunch).
-  facts.fallback_folder = settings_->original_launcher.empty() ? launcher_folder_
-                                                                : settings_->original_launcher.path_directory();
+  if (settings_->original_launcher.empty()) facts.fallback_folder = launcher_folder_;
+  else facts.fallback_folder = settings_->original_launcher.path_directory();
   facts.result_code = result_code_;
   facts.error_info = error_info_;
   lk::write_result_file(facts);
