@@ -89,7 +89,7 @@ std::int32_t engine_host::open_package_header() {
     const CSetupSettings& s = c_.settings;
     stringx header = s.source_folder;
     header.append_path(L"data1.hdr");
-    const stringx extract_folder = s.from_internet ? s.temp_folder : stringx();
+    const wchar_t* extract_folder = s.from_internet ? s.temp_folder.c_str() : L"";
     lk::trace::cab_open_request request;
     request.header_path = header.c_str();
     request.user = c_.credentials.url_user.c_str();
@@ -102,7 +102,7 @@ std::int32_t engine_host::open_package_header() {
       const stringx launcher_name = s.launcher_path.path_file_name();
       const scoped_bstrs b{request.header_path,    request.user,           request.password,
                            request.proxy_user,     request.proxy_password, s.install_guid.c_str(),
-                           launcher_name.c_str(), extract_folder.c_str()};
+                           launcher_name.c_str(), extract_folder};
       hr = engine_object_->open_package_header(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], package_.receive());
       if (SUCCEEDED(hr) && !package_) hr = failure::unexpected;
     }

@@ -36,7 +36,7 @@ langid installed_product_language(const CSetupSettings& s) {
   stringx command = uninstall_value(root, name, L"UninstallString");
   // An instance picked from the list carries its subkey's own name, which
   // need not be a braced GUID: read that key when the braced one has none.
-  stringx given = s.install_guid.empty() ? s.product_code : s.install_guid;
+  const stringx& given = s.install_guid.empty() ? s.product_code : s.install_guid;
   if (command.empty() && !given.empty() && !given.equals(name))
     command = uninstall_value(root, given, L"UninstallString");
   return language_from_uninstall_string(command);

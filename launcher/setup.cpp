@@ -37,7 +37,8 @@ namespace {
 // A string of the table, or the given text when the table has none.
 stringx text_or(unsigned id, const wchar_t* fallback) {
   stringx text = load_string(id);
-  return text.empty() ? stringx(fallback) : text;
+  if (text.empty()) text = fallback;
+  return text;
 }
 
 const wchar_t kAnotherInstanceText[] =
