@@ -79,9 +79,7 @@ int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& comma
     for (const auto& f : files) cleanup.add_file(f);
     for (const auto& d : folders) cleanup.add_folder(d);
   }
-  command_line += L" -package:\"";
-  command_line += s.launcher_path;
-  command_line += L"\"";
+  command_line = stringx::formatted(L"%s -package:\"%s\"", command_line.c_str(), s.launcher_path.c_str());
   stringx package_folder = path_in(s.temp_folder, L"Disk1");
   if (!lk::path_exists(package_folder, 8)) package_folder = s.temp_folder;
   package_folder.remove_backslash();

@@ -7,9 +7,12 @@
 const wchar_t kDefaultErrorReportUrl[] =
     L"http://errors.larkspan.example.com/lksetup/DuzOduvoDidodir.asp?ErrorCode=%d : 0x%x&ErrorInfo=%s";
 
-std::set<langid> parse_language_list(const stringx& list) {
-  std::set<langid> out;
-  if (list.empty()) return out;
+namespace {
+
+// parse_language_list into `out`, which is emptied first.
+void read_language_list(const stringx& list, std::set<langid>& out) {
+  out.clear();
+  if (list.empty()) return;
   int start = 0;
   for (;;) {
     int comma = list.find(L',', start);
@@ -20,6 +23,13 @@ std::set<langid> parse_language_list(const stringx& list) {
     if (comma < 0) break;
     start = comma + 1;
   }
+}
+
+}  // namespace
+
+std::set<langid> parse_language_list(const stringx& list) {
+  std::set<langid> out;
+  read_language_list(list, out);
   return out;
 }
 
@@ -86,8 +96,8 @@ void read_script_driven_keys(CSetupSettings& s, inifilex& ini, bool user_is_admi
 }
 
 // A [Languages] list key as a set of LANGIDs.
-std::set<langid> language_list(inifilex& ini, const wchar_t* key) {
-  return parse_language_list(ini.get_string(kLanguages, key, L""));
+void read_language_key(inifilex& ini, const wchar_t* key, std::set<langid>& languages) {
+  read_language_list(ini.get_string(kLanguages, key, L""), languages);
 }
 
 }  // namespace
@@ -95,11 +105,11 @@ std::set<langid> language_list(inifilex& ini, const wchar_t* key) {
 void read_language_section(CSetupSettings& s, inifilex& ini) {
   s.default_language = langid(ini.get_int(kLanguages, L"Default", 9));
   s.enable_language_dialog = startup_bool(ini, L"EnableLangDlg", false);
-  s.supported_languages = language_list(ini, L"Supported");
+  read_language_key(ini, L"Supported", s.supported_languages);
   stringx exact = ini.get_string(kLanguages, L"RequireExactLangMatch", L"");
   if (exact.equals(L"ALL")) s.exact_match_all = true;
-  else s.exact_match_languages = parse_language_list(exact);
-  s.rtl_languages = language_list(ini, L"RTLLangs");
+  else read_language_list(exact, s.exact_match_languages);
+  read_language_key(ini, L"RTLLangs", s.rtl_languages);
 }
 
 bool read_startup_section(CSetupSettings& s, bool user_is_admin) {

@@ -170,12 +170,14 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   cleanup_.self_delete = false;
   bool clone_wait_given = s.clone_wait;
   s.clone_wait = !(s.run_from_temp && !clone_wait_given);
-  stringx command_line = untouched_command_line;
+  const stringx& given = untouched_command_line;
   // An unclosed quote would make every option appended below part of the
   // user's last word: the copy would not know it is the copy and relaunch
   // itself again, without end. Closing it keeps the user's word as it was.
-  if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
-  if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
+  const bool unclosed_quote = std::count(given.begin(), given.end(), L'"') % 2 != 0;
+  const bool mark_copy = !s.run_from_temp && given.find(L"no_selfdeleter") < 0;
+  const stringx command_line = stringx::formatted(L"%s%s%s", given.c_str(), unclosed_quote ? L"\"" : L"",
+                                                  mark_copy ? L" -no_selfdeleter -LK_temp" : L"");
 
   stringx copy_path = path_in(s.temp_folder, s.launcher_path.path_file_name().c_str());
   if (std::int32_t copied = copy_to_temp(s.launcher_path, copy_path, cleanup_)) return relaunch_failed(copied);
