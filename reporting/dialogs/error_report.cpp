@@ -52,14 +52,11 @@ stringx compose_error_info(const error_report_input& in) {
   const CSetupSettings& s = *in.settings;
   // The COM error object is read first: the reads below may replace it.
   stringx text = com_error_description();
-  text += stringx::formatted(L">%s (%d)\r\nPAPP:%s\r\nPVENDOR:%s\r\nPGUID:%s\r\n$%s",
-                             source_label(in.error_source_file).c_str(), int(in.first_error_line),
-                             product_text(s).c_str(), vendor_text(s).c_str(), s.product_code.c_str(),
-                             lk::internal_version(s.launcher_path).c_str());
-  if (s.from_internet) text += L"WEB";
-  if (s.from_package) text += L"PAK";
-  text += stringx::formatted(L"\r\n@%s Service Pack %ld (%ld) \r\nIE Version: %s", lk::os_name().c_str(),
-                             long(lk::os_service_pack_major()), long(lk::os_build_number()),
-                             lk::ie_version().c_str());
+  text += stringx::formatted(
+      L">%s (%d)\r\nPAPP:%s\r\nPVENDOR:%s\r\nPGUID:%s\r\n$%s%s%s\r\n@%s Service Pack %ld (%ld) \r\nIE Version: %s",
+      source_label(in.error_source_file).c_str(), int(in.first_error_line), product_text(s).c_str(),
+      vendor_text(s).c_str(), s.product_code.c_str(), lk::internal_version(s.launcher_path).c_str(),
+      s.from_internet ? L"WEB" : L"", s.from_package ? L"PAK" : L"", lk::os_name().c_str(),
+      long(lk::os_service_pack_major()), long(lk::os_build_number()), lk::ie_version().c_str());
   return text;
 }
