@@ -63,7 +63,7 @@ void trace_session::start() {
   if (!enabled_) return;
   file_name_ = read_registry_string(HKEY_CURRENT_USER, key, L"FileNamePath", L"");
   if (file_name_.empty())
-    file_name_.format(L"%s%s%d.%s", desktop_folder().c_str(), L"setuptrace", int(GetCurrentProcessId()), L"bin");
+    file_name_.format(L"%ssetuptrace%d.bin", desktop_folder().c_str(), int(GetCurrentProcessId()));
   if (path_exists(file_name_, exists_as_file | exists_as_folder)) return;
   write_header();
 }
