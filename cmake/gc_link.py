@@ -10,8 +10,10 @@ runs on the copies. An entry whose function the real link keeps after all
 (reached only from what the first link left out, such as the personality
 routine) is put back and the link runs again, so every kept function keeps
 its unwind entry. Last, the linked table is compacted (cmake/pe_unwind.py:
-identical CIEs merged, no entries for functions that call nothing).
-Anything unexpected leaves the inputs, or the image, as they are.
+identical CIEs merged, no entries for functions that call nothing, the
+others shortened). The real link also places the two tiny start-up
+sections inside .data (with_small_sections_in_data). Anything unexpected
+leaves the inputs, or the image, as they are.
 
     gc_link.py <work dir> <objdump> <link command...>
 """
@@ -239,20 +241,47 @@ def removed_in(stderr, cwd, originals):
     return out
 
 
+def with_small_sections_in_data(script):
+    """The linker script with the start-up tables (.CRT) and the thread-local
+    data (.tls) placed at the end of .data, or None when it does not have
+    them as expected. Each is a few bytes but a section of its own costs a
+    whole file alignment unit (512 bytes); the loader finds both through
+    the image's directories and the start-up code through their symbols,
+    not through section names."""
+    def block(name):
+        m = re.search(r"^  \." + name + r" BLOCK\(__section_alignment__\) :\n  \{\n(.*?)^  \}\n", script, re.S | re.M)
+        return m
+    data, crt, tls = block("data"), block("CRT"), block("tls")
+    if not (data and crt and tls) or not data.start() < crt.start() < tls.start():
+        return None
+    out = script[:tls.start()] + script[tls.end():]
+    out = out[:crt.start()] + out[crt.end():]
+    # The thread-local initialisers' bounds (.CRT$XDA, $XDZ) are placed by
+    # name alone: they follow the other tables.
+    dynamic_tls = "    KEEP (*(SORT(.CRT$XD*)))\n"
+    return out[:data.end(1)] + crt.group(1) + dynamic_tls + tls.group(1) + out[data.end(1):]
+
+
 def disassembly(objdump, image):
-    """The addresses (RVAs) of the instructions of the image's code, and of
-    its call instructions (sorted), from the disassembler."""
+    """The addresses (RVAs) of the instructions of the image's code, of its
+    call instructions (sorted) and of the instructions each call returns to
+    (sorted), from the disassembler."""
     base = pe_unwind.Image(bytearray(image.read_bytes()))
     image_base = struct.unpack_from("<I", base.data, base.opt + 28)[0]
     listing = subprocess.run([objdump, "-d", "-j", ".text", "--no-show-raw-insn", str(image)],
                              capture_output=True, text=True, check=True).stdout
-    instructions, calls = set(), []
+    instructions, calls, returns, after_call = set(), [], [], False
     for m in re.finditer(r"^\s*([0-9a-f]+):\s+(\S+)", listing, re.M):
         address = int(m.group(1), 16) - image_base
         instructions.add(address)
-        if m.group(2).startswith(("call", "lcall")):
+        if after_call:
+            returns.append(address)
+        after_call = m.group(2).startswith(("call", "lcall"))
+        if after_call:
             calls.append(address)
-    return instructions, sorted(calls)
+    if after_call:
+        raise ValueError("the code ends in a call")
+    return instructions, sorted(calls), sorted(returns)
 
 
 def compact_unwind_table(args, objdump):
@@ -264,7 +293,7 @@ def compact_unwind_table(args, objdump):
     try:
         code = disassembly(objdump, output)
     except (OSError, subprocess.CalledProcessError, struct.error, ValueError):
-        code = (None, None)
+        code = (None, None, None)
     try:
         pe_unwind.check(output)
         pe_unwind.compact(output, *code)
@@ -290,7 +319,11 @@ def main():
     keep = "KEEP(*(.eh_frame*))"
     if verbose.returncode != 0 or not script or keep not in script.group(1):
         return plain_link()
-    (work / "no_unwind_roots.ld").write_text(script.group(1).replace(keep, "*(.eh_frame*)"))
+    layout = with_small_sections_in_data(script.group(1))
+    placed = [f"-Wl,-T,{work / 'final.ld'}"] if layout else []
+    if layout:
+        (work / "final.ld").write_text(layout)
+    (work / "no_unwind_roots.ld").write_text((layout or script.group(1)).replace(keep, "*(.eh_frame*)"))
     first = run(without_map(cmd) + ["-o", str(work / "first.exe"), f"-Wl,-T,{work / 'no_unwind_roots.ld'}",
                                     "-Wl,--print-gc-sections"], cwd)
     if first.returncode != 0:
@@ -305,7 +338,7 @@ def main():
         originals = {c.resolve(): p for p, c in copies.items()}
         args = [str(copies.get((cwd / a).resolve(), a)) if not a.startswith("-") else a for a in cmd]
         args.insert(1, f"-L{work / 'lib'}")
-        final = run(args + ["-Wl,--print-gc-sections"], cwd)
+        final = run(args + placed + ["-Wl,--print-gc-sections"], cwd)
         if final.returncode != 0:
             sys.stderr.write(final.stderr)
             return plain_link()

@@ -9,9 +9,9 @@ only to change the pictures (it needs ImageMagick, pngquant and zopfli).
 Every byte of them is in setup.exe, so they are stored small: the pictures
 with a palette of at most 256 colours (they hold a few hundred: flat
 blossoms on gradients), chosen so that no pixel differs visibly, and
-compressed as tightly as PNG allows; the icon's 48 and 64 pixel images as
-PNG, which Windows reads in icons since Vista (16 and 32 stay bitmaps, as
-older shells read them).
+compressed as tightly as PNG allows; the icon's images as PNG, which
+Windows reads in icons of every size since Vista (the oldest system the
+launcher runs on: it needs Vista's kernel functions).
 
     scripts/make-artwork.py
 """
@@ -123,7 +123,7 @@ def main():
             frame = Path(tmp) / f"icon{size}.png"
             icon_frame(size, frame)
             frames.append((size, frame))
-        icon_file(frames, (16, 32), ART / "setup.ico")
+        icon_file(frames, (), ART / "setup.ico")
     for scale in (1, 2):
         for make, name in ((banner, "banner"), (side, "side")):
             target = ART / f"{name}_{scale * 100}.png"
