@@ -18,35 +18,48 @@ const wchar_t disk_space_message_english[] =
 
 namespace {
 
-// A BSTR owned for the length of one call.
-class scoped_bstr {
+// BSTR copies of a few texts, owned for the length of one call.
+class scoped_bstrs {
  public:
-  explicit scoped_bstr(const stringx& text) : b_(SysAllocStringLen(text.c_str(), UINT(text.size()))) {}
-  ~scoped_bstr() { SysFreeString(b_); }
-  scoped_bstr(const scoped_bstr&) = delete;
-  scoped_bstr& operator=(const scoped_bstr&) = delete;
-  operator BSTR() const { return b_; }
+  scoped_bstrs(std::initializer_list<const wchar_t*> texts) {
+    for (const wchar_t* text : texts) b_[n_++] = SysAllocString(text);
+  }
+  ~scoped_bstrs() {
+    for (int i = 0; i < n_; ++i) SysFreeString(b_[i]);
+  }
+  scoped_bstrs(const scoped_bstrs&) = delete;
+  scoped_bstrs& operator=(const scoped_bstrs&) = delete;
+  BSTR operator[](int i) const { return b_[i]; }
 
  private:
-  BSTR b_;
+  BSTR b_[8];
+  int n_ = 0;
 };
 
+// One BSTR copy of a text, owned for the length of one call.
+class scoped_bstr : public scoped_bstrs {
+ public:
+  explicit scoped_bstr(const wchar_t* text) : scoped_bstrs{text} {}
+  operator BSTR() const { return (*this)[0]; }
+};
+
+stringx bstr_text(BSTR b) { return stringx(b ? b : L"", b ? SysStringLen(b) : 0); }
+
 stringx take_bstr(BSTR b) {
-  stringx s(b ? b : L"", b ? SysStringLen(b) : 0);
+  stringx s = bstr_text(b);
   SysFreeString(b);
   return s;
 }
 
 }  // namespace
 
-template <class T>
-void engine_host::query_service(REFGUID service, REFIID iid, com_ptr<T>& out, int qi_line, int query_line) {
+void engine_host::query_service(REFGUID service, REFIID iid, void** out, int qi_line, int query_line) {
   com_ptr<IEngineServiceProvider> services;
   check(engine_object_ ? engine_object_->QueryInterface(engine_abi::iid_service_provider, services.receive_void())
                        : failure::unexpected,
         qi_line);
-  check(services->query_service(service, iid, out.receive_void()), query_line);
-  if (!out) fail(failure::unexpected, query_line);
+  check(services->query_service(service, iid, out), query_line);
+  if (!*out) fail(failure::unexpected, query_line);
 }
 
 std::int32_t engine_host::register_type_library() {
@@ -76,7 +89,7 @@ std::int32_t engine_host::open_package_header() {
     const CSetupSettings& s = c_.settings;
     stringx header = s.source_folder;
     header.append_path(L"data1.hdr");
-    const stringx extract_folder = s.from_internet ? s.temp_folder : stringx();
+    const wchar_t* extract_folder = s.from_internet ? s.temp_folder.c_str() : L"";
     lk::trace::cab_open_request request;
     request.header_path = header.c_str();
     request.user = c_.credentials.url_user.c_str();
@@ -86,11 +99,11 @@ std::int32_t engine_host::open_package_header() {
     lk::trace::open_cab_begin(request);
     HRESULT hr = failure::unexpected;
     if (engine_object_) {
-      hr = engine_object_->open_package_header(
-          scoped_bstr(header), scoped_bstr(c_.credentials.url_user), scoped_bstr(c_.credentials.url_password),
-          scoped_bstr(c_.credentials.url_proxy_user), scoped_bstr(c_.credentials.url_proxy_password),
-          scoped_bstr(s.install_guid), scoped_bstr(s.launcher_path.path_file_name()), scoped_bstr(extract_folder),
-          package_.receive());
+      const stringx launcher_name = s.launcher_path.path_file_name();
+      const scoped_bstrs b{request.header_path,    request.user,           request.password,
+                           request.proxy_user,     request.proxy_password, s.install_guid.c_str(),
+                           launcher_name.c_str(), extract_folder};
+      hr = engine_object_->open_package_header(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], package_.receive());
       if (SUCCEEDED(hr) && !package_) hr = failure::unexpected;
     }
     lk::trace::open_cab_end(long(hr), request);
@@ -106,8 +119,8 @@ std::int32_t engine_host::find_by_path(IEngineCollection* collection, const stri
     VARIANT name;
     VariantInit(&name);
     name.vt = VT_BSTR;
-    const stringx first = cut < 0 ? path : path.substr(0, cut);
-    scoped_bstr first_name(first);
+    const stringx first = path.substr(0, cut);  // a count of -1 takes it all
+    scoped_bstr first_name(first.c_str());
     name.bstrVal = first_name;
     if (cut < 0) {
       check(collection->item(name, item.receive()), 738);
@@ -146,7 +159,7 @@ void engine_host::check_support_space() {
   const std::int64_t required_kb = std::int64_t(c_.events.transfer_total / 1024);
 
   com_ptr<IEngineProperties> properties;
-  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties, 701, 702);
+  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties.receive_void(), 701, 702);
   BSTR value = nullptr;
   check(properties->get_property(scoped_bstr(L"SUPPORTDIR"), &value), 703);
   const stringx support_dir = take_bstr(value);
@@ -161,20 +174,28 @@ void engine_host::check_support_space() {
 
 void engine_host::set_engine_properties() {
   com_ptr<IEngineProperties> properties;
-  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties, 794, 795);
+  query_service(engine_abi::sid_properties, engine_abi::iid_properties, properties.receive_void(), 794, 795);
   com_ptr<IEnginePropertyOptions> options;
   properties->QueryInterface(engine_abi::iid_property_options, options.receive_void());
-  auto set = [&](const wchar_t* name, const stringx& value) {
-    HRESULT hr = properties->set_property(scoped_bstr(name), scoped_bstr(value));
-    if (options) options->set_property_option(scoped_bstr(name), 1);
-    return hr;
-  };
   stringx engine_dir = c_.settings.temp_folder;
   engine_dir.add_backslash();
-  check(set(L"ENGINECOMMONDIR", engine_dir), 803);
-  check(set(L"ENGINEDIR", engine_dir), 809);
-  check(set(L"MULTI_INSTANCE_COUNT", stringx::formatted(L"%d", int(c_.settings.installed_instances.size()))), 818);
-  set(L"SHOW_PASSWORD_DIALOG", c_.settings.show_password_dialog ? L"1" : L"0");  // a failure is ignored
+  const stringx instance_count = stringx::formatted(L"%d", int(c_.settings.installed_instances.size()));
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    int line;  // 0: a failure is ignored
+  } values[] = {
+      {L"ENGINECOMMONDIR", engine_dir.c_str(), 803},
+      {L"ENGINEDIR", engine_dir.c_str(), 809},
+      {L"MULTI_INSTANCE_COUNT", instance_count.c_str(), 818},
+      {L"SHOW_PASSWORD_DIALOG", c_.settings.show_password_dialog ? L"1" : L"0", 0},
+  };
+  for (const auto& v : values) {
+    const scoped_bstrs b{v.name, v.value};
+    HRESULT hr = properties->set_property(b[0], b[1]);
+    if (options) options->set_property_option(b[0], 1);
+    if (v.line) check(hr, v.line);
+  }
 }
 
 std::int32_t engine_host::prepare_support_folders() {
@@ -218,22 +239,18 @@ std::int32_t engine_host::prepare_support_folders() {
 
 std::int32_t engine_host::pass_language_and_command_line() {
   return run_recovery_scope(c_.result_code, result::engine_language, [&] {
-    query_service(engine_abi::iid_null, engine_abi::iid_engine_commands, engine_commands_, 878, 879);
+    query_service(engine_abi::iid_null, engine_abi::iid_engine_commands, engine_commands_.receive_void(), 878, 879);
     const CSetupSettings& s = c_.settings;
-    stringx command_line = s.passed_command_line;
-    command_line.append(stringx::formatted(L" -sel_lang%04x", unsigned(s.ui_language)));
-    if (s.from_internet) command_line.append(L" -internet");
-    check(engine_commands_->set_ini_path(scoped_bstr(s.ini_path)), 894);
-    check(engine_commands_->set_command_line(scoped_bstr(command_line)), 897);
+    const stringx command_line = stringx::formatted(L"%s -sel_lang%04x%s", s.passed_command_line.c_str(),
+                                                    unsigned(s.ui_language), s.from_internet ? L" -internet" : L"");
+    check(engine_commands_->set_ini_path(scoped_bstr(s.ini_path.c_str())), 894);
+    check(engine_commands_->set_command_line(scoped_bstr(command_line.c_str())), 897);
     VARIANT value;
     VariantInit(&value);
     check(engine_commands_->get_value(3, &value), 901);
-    stringx path;
-    if (value.vt == VT_BSTR) {
-      path = stringx(value.bstrVal ? value.bstrVal : L"", value.bstrVal ? SysStringLen(value.bstrVal) : 0);
-    } else if (SUCCEEDED(VariantChangeType(&value, &value, 0, VT_BSTR)) && value.bstrVal) {
-      path = stringx(value.bstrVal, SysStringLen(value.bstrVal));
-    }
+    // A conversion that fails leaves the value as it was.
+    if (value.vt != VT_BSTR) VariantChangeType(&value, &value, 0, VT_BSTR);
+    const stringx path = value.vt == VT_BSTR ? bstr_text(value.bstrVal) : stringx();
     VariantClear(&value);
     // The engine writes its log there; a folder that cannot be made is the engine's to report.
     if (!path.empty()) lk::create_directory_tree(path.path_directory());

@@ -5,7 +5,6 @@
 // (Named engine_hosting: the build keeps files named *_host.cpp for the host build.)
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "foundation/stringx.h"
 #include "contracts/com_ptr.h"
@@ -45,7 +44,7 @@ struct engine_host_context {
   transfer_events& events;             // the owner's answers to the engine's callbacks
   // The string table lookup in the current language; an empty text (or no
   // function) falls back to the built-in English text.
-  std::function<stringx(unsigned id)> load_string;
+  stringx (*load_string)(unsigned id);
 };
 
 // Message 2008: the disk-space text, formatted with the shortfall in KB and the drive.
@@ -96,8 +95,9 @@ class engine_host {
  private:
   void check(HRESULT hr, int line) { c_.errors.check_result(std::int32_t(hr), line); }
   [[noreturn]] void fail(std::int32_t code, int line) { c_.errors.fail(code, line); }
-  template <class T>
-  void query_service(REFGUID service, REFIID iid, com_ptr<T>& out, int qi_line, int query_line);
+  // The engine object's service as iid into *out (emptied first by the
+  // caller); a failure unwinds with qi_line or query_line.
+  void query_service(REFGUID service, REFIID iid, void** out, int qi_line, int query_line);
   std::int32_t find_by_path(IEngineCollection* collection, const stringx& path, com_ptr<IEngineComponent>& item);
   void check_support_space();
   void set_engine_properties();

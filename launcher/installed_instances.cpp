@@ -8,7 +8,9 @@
 
 const wchar_t* const uninstall_key_path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-stringx uninstall_entry_path(const stringx& identifier) { return stringx(uninstall_key_path) + L"\\" + identifier; }
+stringx uninstall_entry_path(const stringx& identifier) {
+  return stringx::formatted(L"%s\\%s", uninstall_key_path, identifier.c_str());
+}
 
 bool product_guid_matches(const stringx& product_guid, const stringx& product_code) {
   stringx guid = lk::strip_braces(product_guid);
@@ -33,10 +35,9 @@ void decide_instance_page(CSetupSettings& s) {
 }
 
 stringx instance_key_name(const CSetupSettings& s) {
-  stringx name = s.install_guid.empty() ? s.product_code : s.install_guid;
-  if (!name.starts_with(L"{")) name.insert(0, 1, L'{');
-  if (!name.ends_with(L"}")) name.push_back(L'}');
-  return name;
+  const stringx& name = s.install_guid.empty() ? s.product_code : s.install_guid;
+  return stringx::formatted(L"%s%s%s", name.starts_with(L"{") ? L"" : L"{", name.c_str(),
+                            name.ends_with(L"}") ? L"" : L"}");
 }
 
 langid language_from_uninstall_string(const stringx& uninstall_string) {

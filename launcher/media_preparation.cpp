@@ -16,6 +16,12 @@
 #include "transfer/payload_table.h"
 #include "transfer/source_names.h"
 
+stringx path_in(const stringx& folder, const wchar_t* name) {
+  stringx path = folder;
+  path.append_path(name);
+  return path;
+}
+
 stringx obtain_temp_folder(bool user_is_admin) {
   return user_is_admin ? lk::create_private_temp_folder() : lk::make_temp_name(false, L"", L"");
 }
@@ -43,12 +49,14 @@ std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::clea
   return result;
 }
 
+std::int32_t copy_file_to_temp(const CSetupSettings& s, const wchar_t* name, lk::cleanup_list& cleanup) {
+  return copy_to_temp(path_in(s.source_folder, name), path_in(s.temp_folder, name), cleanup);
+}
+
 void copy_language_files(const CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
   for (langid id : s.supported_languages) {
     stringx name = stringx::formatted(L"0x%04lx.ini", (unsigned long)id);
-    errors.check_result(copy_to_temp(stringx(s.source_folder).append_path(name.c_str()),
-                                     stringx(s.temp_folder).append_path(name.c_str()), cleanup),
-                        1244);
+    errors.check_result(copy_file_to_temp(s, name.c_str(), cleanup), 1244);
   }
 }
 
@@ -71,40 +79,37 @@ int extract_package(CSetupSettings& s, lk::cleanup_list& cleanup, stringx& comma
     for (const auto& f : files) cleanup.add_file(f);
     for (const auto& d : folders) cleanup.add_folder(d);
   }
-  command_line += L" -package:\"" + s.launcher_path + L"\"";
-  stringx disk1 = stringx(s.temp_folder).append_path(L"Disk1");
-  stringx package_folder = lk::path_exists(disk1, 8) ? disk1 : s.temp_folder;
+  command_line = stringx::formatted(L"%s -package:\"%s\"", command_line.c_str(), s.launcher_path.c_str());
+  stringx package_folder = path_in(s.temp_folder, L"Disk1");
+  if (!lk::path_exists(package_folder, 8)) package_folder = s.temp_folder;
   package_folder.remove_backslash();
   s.source_folder = package_folder;
-  s.launcher_path = stringx(package_folder).append_path(L"setup.exe");
+  s.launcher_path = path_in(package_folder, L"setup.exe");
   return result;
 }
 
 std::int32_t fetch_internet_files(CSetupSettings& s, lk::cleanup_list& cleanup, error_record& errors) {
   std::int32_t ignored_result = 0;
   return run_recovery_scope(ignored_result, 0, [&] {
-    auto fetch = [&](const stringx& name) {
-      return copy_to_temp(stringx(s.source_folder).append_path(name.c_str()),
-                          stringx(s.temp_folder).append_path(name.c_str()), cleanup);
-    };
-    errors.check_result(fetch(L"layout.bin"), 1167);
-    errors.check_result(fetch(L"data1.hdr"), 1168);
-    errors.check_result(fetch(stringx(L"data1.hdr").change_extension(L"cab")), 1169);
-    errors.check_result(fetch(s.launcher_path.path_file_name()), 1170);
-    fetch(L"setup.inx");  // optional: the engine may run without it
-    cleanup.add_file(stringx(s.temp_folder).append_path(L"data1.hdr"));
+    const struct {
+      const wchar_t* name;
+      int line;
+    } files[] = {{L"layout.bin", 1167}, {L"data1.hdr", 1168}, {L"data1.cab", 1169}};
+    for (const auto& f : files) errors.check_result(copy_file_to_temp(s, f.name, cleanup), f.line);
+    errors.check_result(copy_file_to_temp(s, s.launcher_path.path_file_name().c_str(), cleanup), 1170);
+    copy_file_to_temp(s, L"setup.inx", cleanup);  // optional: the engine may run without it
+    cleanup.add_file(path_in(s.temp_folder, L"data1.hdr"));
   });
 }
 
 stringx find_splash_image(const CSetupSettings& s) {
-  stringx dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
-  const stringx candidates[] = {
-      stringx(s.source_folder).append_path(dir.c_str()).append_path(L"setup.bmp"),
-      stringx(s.source_folder).append_path(dir.c_str()).append_path(L"setup.gif"),
-      stringx(s.source_folder).append_path(L"setup.bmp"),
-      stringx(s.source_folder).append_path(L"setup.gif"),
-  };
-  for (const auto& c : candidates)
-    if (lk::path_exists(c, 4)) return c;
+  const stringx language_dir = stringx::formatted(L"setupdir\\%04x", unsigned(s.ui_language));
+  for (const wchar_t* dir : {language_dir.c_str(), L""}) {
+    for (const wchar_t* file : {L"setup.bmp", L"setup.gif"}) {
+      stringx candidate = path_in(s.source_folder, dir);
+      candidate.append_path(file);
+      if (lk::path_exists(candidate, 4)) return candidate;
+    }
+  }
   return stringx();
 }

@@ -9,6 +9,9 @@
 #include "launcher/recovery.h"
 #include "contracts/setup_settings.h"
 
+// folder\name, joined by append_path.
+stringx path_in(const stringx& folder, const wchar_t* name);
+
 // A new "{GUID}\" folder under the user's temporary folder; private (an
 // access list for Administrators and Users) when the user is an
 // administrator. Empty on failure.
@@ -18,6 +21,9 @@ stringx obtain_temp_folder(bool user_is_admin);
 // the target exists (an existing target is never overwritten), then lists
 // the target for clean-up. 0, or the copy's failure as an HRESULT.
 std::int32_t copy_to_temp(const stringx& source, const stringx& target, lk::cleanup_list& cleanup);
+
+// copy_to_temp of source_folder\name to temp_folder\name.
+std::int32_t copy_file_to_temp(const CSetupSettings& settings, const wchar_t* name, lk::cleanup_list& cleanup);
 
 // "0x%04x.ini" of every supported language, in ascending order; a failure
 // unwinds with position 1244.

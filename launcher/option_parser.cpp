@@ -2,7 +2,7 @@
 #include "launcher/option_parser.h"
 
 option_parser::option_parser(const stringx& command_line)
-    : text_(command_line), tokens_(tokenize(command_line)), consumed_(tokens_.size(), 0) {}
+    : tokens_(tokenize(command_line)), consumed_(tokens_.size(), 0) {}
 
 std::vector<stringx> option_parser::tokenize(const stringx& text) {
   std::vector<stringx> words;

@@ -28,7 +28,6 @@ class option_parser {
   static std::vector<stringx> tokenize(const stringx& text);
 
  private:
-  stringx text_;
   std::vector<stringx> tokens_;
   std::vector<int> consumed_;
 

@@ -13,43 +13,56 @@ stringx value_of(option_parser& p, const wchar_t* name, bool* found) {
   return lk::unquote(v);
 }
 
+// The early value options in their order: the field the value goes to,
+// the flag their presence sets, and whether an empty value is taken too.
+struct early_value_option {
+  const wchar_t* name;
+  stringx CSetupSettings::*field;
+  bool CSetupSettings::*flag;
+  bool empty_counts;
+};
+const early_value_option kEarlyValues[] = {
+    {L"tempdisk1folder:", &CSetupSettings::temp_folder, &CSetupSettings::is_clone, true},
+    {L"extract_all:", &CSetupSettings::temp_folder, &CSetupSettings::extract_all, true},
+    {L"media_path:", &CSetupSettings::source_folder, nullptr, false},
+    {L"installfromweb:", &CSetupSettings::source_folder, &CSetupSettings::from_internet, false},
+    {L"LK_OriginalLauncher:", &CSetupSettings::original_launcher, nullptr, false},
+};
+
+// The early flags, all exact.
+struct early_flag_option {
+  const wchar_t* name;
+  bool CSetupSettings::*field;
+};
+const early_flag_option kEarlyFlags[] = {
+    {L"runfromtemp", &CSetupSettings::run_from_temp},
+    {L"s", &CSetupSettings::silent},
+    {L"auto", &CSetupSettings::automatic},
+    {L"no_engine", &CSetupSettings::no_engine},
+};
+
 }  // namespace
 
 void parse_early_options(CSetupSettings& s, const stringx& launcher_path, const stringx& command_line) {
   s.launcher_path = launcher_path;
   s.source_folder = launcher_path.path_directory();
+  // This pass only reads: what it consumes is not looked at again.
   option_parser p(command_line);
   bool found = false;
   stringx v;
 
   if (p.find_option(L"delayedstart:", &v, false, true)) s.delay_seconds = int(lk::wcs_to_long(v.c_str(), nullptr, 10));
-  v = value_of(p, L"tempdisk1folder:", &found);
-  if (found) {
-    s.temp_folder = v;
-    s.is_clone = true;
+  for (const auto& o : kEarlyValues) {
+    v = value_of(p, o.name, &found);
+    if (!found) continue;
+    if (o.flag) s.*o.flag = true;
+    if (o.empty_counts || !v.empty()) s.*o.field = v;
   }
-  v = value_of(p, L"extract_all:", &found);
-  if (found) {
-    s.temp_folder = v;
-    s.extract_all = true;
-  }
-  if (p.find_option(L"runfromtemp", nullptr, true, true)) s.run_from_temp = true;
-  p.find_option(L"LK_temp", nullptr, true, true);
-  if (p.find_option(L"s", nullptr, true, false)) s.silent = true;
-  if (p.find_option(L"auto", nullptr, true, false)) s.automatic = true;
-  if (p.find_option(L"no_engine", nullptr, true, false)) s.no_engine = true;
-  v = value_of(p, L"media_path:", &found);
-  if (found && !v.empty()) s.source_folder = v;
-  v = value_of(p, L"installfromweb:", &found);
-  bool web_option = found;
-  if (found) {
-    if (!v.empty()) s.source_folder = v;
-    s.from_internet = true;
-  }
-  v = value_of(p, L"LK_OriginalLauncher:", &found);
-  if (found && !v.empty()) s.original_launcher = v;
+  for (const auto& f : kEarlyFlags)
+    if (p.find_option(f.name, nullptr, true, false)) s.*f.field = true;
 
   if (!s.from_internet && lk::is_internet_url(s.source_folder)) s.from_internet = true;
+  const bool web_option = p.find_option(L"installfromweb:", nullptr, false, false);
   if (web_option && lk::is_file_url(s.source_folder)) s.source_folder = lk::file_url_to_path(s.source_folder);
 }
 
@@ -83,7 +96,6 @@ void parse_options(CSetupSettings& s, stringx& command_line) {
   if (p.find_option(L"reboot", nullptr, false, false)) s.reboot = true;
   // "package" without its colon: any word that begins with the name counts.
   if (p.find_option(L"package", nullptr, false, false)) s.from_package = true;
-  v = stringx();
   if (p.find_option(L"f2", &v, false, false)) s.engine_log_option = lk::unquote(v);
 
   static const flag_option late_flags[] = {
@@ -116,24 +128,25 @@ stringx relaunch_command_line(const stringx& copy_path, const stringx& command_l
   media.add_backslash();
   stringx temp(temp_folder);
   temp.add_backslash();
-  stringx out = L"\"" + copy_path + L"\" " + command_line;
-  out += L" -media_path:\"" + media + L"\" -tempdisk1folder:\"" + temp + L"\"";
-  out += L" -LK_OriginalLauncher:\"" + launcher_path + L"\"";
-  return out;
+  return stringx::formatted(L"\"%s\" %s -media_path:\"%s\" -tempdisk1folder:\"%s\" -LK_OriginalLauncher:\"%s\"",
+                            copy_path.c_str(), command_line.c_str(), media.c_str(), temp.c_str(),
+                            launcher_path.c_str());
 }
 
 stringx restart_command_line(const CSetupSettings& s, const stringx& command_line) {
   option_parser p(command_line);
   if (!p.find_option(L"LK_temp", nullptr, true, true)) return command_line;
-  p.find_option(L"no_selfdeleter", nullptr, true, true);
-  p.find_option(L"tempdisk1folder:", nullptr, false, true);
-  p.find_option(L"runfromtemp", nullptr, true, true);
-  p.find_option(L"media_path:", nullptr, false, true);
+  // The copy's own options go (their first occurrence, as the copy added them).
+  const struct {
+    const wchar_t* name;
+    bool exact;
+  } copy_options[] = {
+      {L"no_selfdeleter", true}, {L"tempdisk1folder:", false}, {L"runfromtemp", true}, {L"media_path:", false}};
+  for (const auto& o : copy_options) p.find_option(o.name, nullptr, o.exact, true);
   stringx package, original;
   p.find_option(L"package:", &package, false, true);
   p.find_option(L"LK_OriginalLauncher:", &original, false, true);
-  stringx launcher = lk::unquote(s.from_package ? package : original);
-  stringx quoted = L"\"" + launcher + L"\"";
+  const stringx quoted = stringx::formatted(L"\"%s\"", lk::unquote(s.from_package ? package : original).c_str());
   stringx out = p.remaining_command_line();
   int at = out.find(s.launcher_path.c_str());
   if (at < 0 || s.launcher_path.empty()) return out;

@@ -7,9 +7,12 @@
 const wchar_t kDefaultErrorReportUrl[] =
     L"http://errors.larkspan.example.com/lksetup/DuzOduvoDidodir.asp?ErrorCode=%d : 0x%x&ErrorInfo=%s";
 
-std::set<langid> parse_language_list(const stringx& list) {
-  std::set<langid> out;
-  if (list.empty()) return out;
+namespace {
+
+// parse_language_list into `out`, which is emptied first.
+void read_language_list(const stringx& list, std::set<langid>& out) {
+  out.clear();
+  if (list.empty()) return;
   int start = 0;
   for (;;) {
     int comma = list.find(L',', start);
@@ -20,6 +23,13 @@ std::set<langid> parse_language_list(const stringx& list) {
     if (comma < 0) break;
     start = comma + 1;
   }
+}
+
+}  // namespace
+
+std::set<langid> parse_language_list(const stringx& list) {
+  std::set<langid> out;
+  read_language_list(list, out);
   return out;
 }
 
@@ -28,37 +38,78 @@ namespace {
 const wchar_t kStartup[] = L"Startup";
 const wchar_t kLanguages[] = L"Languages";
 
-// The keys that only a ScriptDriven=4 package carries, in their order.
+// One typed read per key: the key names and defaults are the tables
+// below, so each read is built once here rather than at every key.
+int startup_int(inifilex& ini, const wchar_t* key, int fallback) { return ini.get_int(kStartup, key, fallback); }
+bool startup_bool(inifilex& ini, const wchar_t* key, bool fallback) { return ini.get_bool(kStartup, key, fallback); }
+stringx startup_string(inifilex& ini, const wchar_t* key, const wchar_t* fallback) {
+  return ini.get_string(kStartup, key, fallback);
+}
+
+// The keys that only a ScriptDriven=4 package carries, in their order:
+// the numbers, the flags, then the texts.
+const struct {
+  const wchar_t* key;
+  int CSetupSettings::*field;
+  int fallback;
+} kIntKeys[] = {
+    {L"MediaFormat", &CSetupSettings::media_format, 0},
+    {L"LogMode", &CSetupSettings::log_mode, 1},
+    {L"SplashTime", &CSetupSettings::splash_time, 5},
+};
+
+const struct {
+  const wchar_t* key;
+  bool CSetupSettings::*field;
+  bool fallback;
+} kBoolKeys[] = {
+    {L"SmallProgress", &CSetupSettings::small_progress, false},
+    {L"ShowPasswordDialog", &CSetupSettings::show_password_dialog, false},
+    {L"CheckMD5", &CSetupSettings::check_md5, true},
+};
+
+const struct {
+  const wchar_t* key;
+  stringx CSetupSettings::*field;
+  const wchar_t* fallback;  // null: the field keeps its current value as the default
+} kStringKeys[] = {
+    {L"CompanyName", &CSetupSettings::company_name, L""},
+    {L"CompanyURL", &CSetupSettings::company_url, L""},
+    {L"Skin", &CSetupSettings::skin, L""},
+    {L"ErrorReportURL", &CSetupSettings::error_report_url, kDefaultErrorReportUrl},
+    {L"InstallGUID", &CSetupSettings::install_guid, nullptr},
+    {L"LauncherName", &CSetupSettings::launcher_name, L"setup.exe"},
+};
+
 void read_script_driven_keys(CSetupSettings& s, inifilex& ini, bool user_is_admin) {
-  s.media_format = ini.get_int(kStartup, L"MediaFormat", 0);
-  s.log_mode = ini.get_int(kStartup, L"LogMode", 1);
-  s.splash_time = ini.get_int(kStartup, L"SplashTime", 5);
-  s.all_users = ini.get_bool(kStartup, L"AllUsers", user_is_admin);
-  s.small_progress = ini.get_bool(kStartup, L"SmallProgress", false);
-  s.show_password_dialog = ini.get_bool(kStartup, L"ShowPasswordDialog", false);
-  s.check_md5 = ini.get_bool(kStartup, L"CheckMD5", true);
-  s.company_name = ini.get_string(kStartup, L"CompanyName", L"");
-  s.company_url = ini.get_string(kStartup, L"CompanyURL", L"");
-  s.skin = ini.get_string(kStartup, L"Skin", L"");
-  s.error_report_url = ini.get_string(kStartup, L"ErrorReportURL", kDefaultErrorReportUrl);
-  s.install_guid = ini.get_string(kStartup, L"InstallGUID", s.install_guid);
-  s.launcher_name = ini.get_string(kStartup, L"LauncherName", L"setup.exe");
+  for (const auto& k : kIntKeys) s.*k.field = startup_int(ini, k.key, k.fallback);
+  s.all_users = startup_bool(ini, L"AllUsers", user_is_admin);
+  for (const auto& k : kBoolKeys) s.*k.field = startup_bool(ini, k.key, k.fallback);
+  for (const auto& k : kStringKeys) {
+    stringx& field = s.*k.field;
+    field = startup_string(ini, k.key, k.fallback ? k.fallback : field.c_str());
+  }
   // The package's own options come before the user's; words that are no
   // launcher options are not passed on.
-  stringx package_options = ini.get_string(kStartup, L"cmdline", L"");
+  stringx package_options = startup_string(ini, L"cmdline", L"");
   if (!package_options.empty()) parse_options(s, package_options);
+}
+
+// A [Languages] list key as a set of LANGIDs.
+void read_language_key(inifilex& ini, const wchar_t* key, std::set<langid>& languages) {
+  read_language_list(ini.get_string(kLanguages, key, L""), languages);
 }
 
 }  // namespace
 
 void read_language_section(CSetupSettings& s, inifilex& ini) {
   s.default_language = langid(ini.get_int(kLanguages, L"Default", 9));
-  s.enable_language_dialog = ini.get_bool(kStartup, L"EnableLangDlg", false);
-  s.supported_languages = parse_language_list(ini.get_string(kLanguages, L"Supported", L""));
+  s.enable_language_dialog = startup_bool(ini, L"EnableLangDlg", false);
+  read_language_key(ini, L"Supported", s.supported_languages);
   stringx exact = ini.get_string(kLanguages, L"RequireExactLangMatch", L"");
   if (exact.equals(L"ALL")) s.exact_match_all = true;
-  else s.exact_match_languages = parse_language_list(exact);
-  s.rtl_languages = parse_language_list(ini.get_string(kLanguages, L"RTLLangs", L""));
+  else read_language_list(exact, s.exact_match_languages);
+  read_language_key(ini, L"RTLLangs", s.rtl_languages);
 }
 
 bool read_startup_section(CSetupSettings& s, bool user_is_admin) {
@@ -69,9 +120,9 @@ bool read_startup_section(CSetupSettings& s, bool user_is_admin) {
 }
 
 void read_startup_keys(CSetupSettings& s, inifilex& ini, bool user_is_admin) {
-  s.script_driven = ini.get_int(kStartup, L"ScriptDriven", 4);
-  s.product_name = ini.get_string(kStartup, L"Product", L"");
-  s.product_code = ini.get_string(kStartup, s.script_driven == 4 ? L"ProductGUID" : L"ProductCode", L"");
+  s.script_driven = startup_int(ini, L"ScriptDriven", 4);
+  s.product_name = startup_string(ini, L"Product", L"");
+  s.product_code = startup_string(ini, s.script_driven == 4 ? L"ProductGUID" : L"ProductCode", L"");
   if (s.script_driven == 4) read_script_driven_keys(s, ini, user_is_admin);
   read_language_section(s, ini);
 }
@@ -80,6 +131,6 @@ bool load_package_settings(CSetupSettings& s, stringx& command_line, const strin
   s.ini_path = ini_path;
   if (!read_startup_section(s, user_is_admin)) return false;
   parse_options(s, command_line);
-  if (!command_line.empty()) s.passed_command_line = L" " + command_line;
+  if (!command_line.empty()) s.passed_command_line = stringx::formatted(L" %s", command_line.c_str());
   return true;
 }

@@ -37,7 +37,8 @@ namespace {
 // A string of the table, or the given text when the table has none.
 stringx text_or(unsigned id, const wchar_t* fallback) {
   stringx text = load_string(id);
-  return text.empty() ? stringx(fallback) : text;
+  if (text.empty()) text = fallback;
+  return text;
 }
 
 const wchar_t kAnotherInstanceText[] =
@@ -150,15 +151,13 @@ void CSetup::prepare_media(stringx& command_line) {
     // this run's temporary folder, made when it is missing.
     lk::create_directory_tree(s.temp_folder);
   }
-  check_result(copy_to_temp(stringx(s.source_folder).append_path(L"setup.ini"),
-                            stringx(s.temp_folder).append_path(L"setup.ini"), cleanup_),
-               150);
+  check_result(copy_file_to_temp(s, L"setup.ini", cleanup_), 150);
 }
 
 // Run step 10: setup.ini into the settings, then the full option pass.
 bool CSetup::read_settings(stringx& command_line) {
   CSetupSettings& s = *settings_;
-  stringx ini_path = stringx(s.no_engine ? s.source_folder : s.temp_folder).append_path(L"setup.ini");
+  stringx ini_path = path_in(s.no_engine ? s.source_folder : s.temp_folder, L"setup.ini");
   if (!load_package_settings(s, command_line, ini_path, lk::is_admin())) return false;
   find_installed_instances(s);
   choose_language(s, 0);
@@ -171,14 +170,16 @@ int CSetup::relaunch_from_temp(const stringx& untouched_command_line) {
   cleanup_.self_delete = false;
   bool clone_wait_given = s.clone_wait;
   s.clone_wait = !(s.run_from_temp && !clone_wait_given);
-  stringx command_line = untouched_command_line;
+  const stringx& given = untouched_command_line;
   // An unclosed quote would make every option appended below part of the
   // user's last word: the copy would not know it is the copy and relaunch
   // itself again, without end. Closing it keeps the user's word as it was.
-  if (std::count(command_line.begin(), command_line.end(), L'"') % 2) command_line += L"\"";
-  if (!s.run_from_temp && command_line.find(L"no_selfdeleter") < 0) command_line += L" -no_selfdeleter -LK_temp";
+  const bool unclosed_quote = std::count(given.begin(), given.end(), L'"') % 2 != 0;
+  const bool mark_copy = !s.run_from_temp && given.find(L"no_selfdeleter") < 0;
+  const stringx command_line = stringx::formatted(L"%s%s%s", given.c_str(), unclosed_quote ? L"\"" : L"",
+                                                  mark_copy ? L" -no_selfdeleter -LK_temp" : L"");
 
-  stringx copy_path = stringx(s.temp_folder).append_path(s.launcher_path.path_file_name().c_str());
+  stringx copy_path = path_in(s.temp_folder, s.launcher_path.path_file_name().c_str());
   if (std::int32_t copied = copy_to_temp(s.launcher_path, copy_path, cleanup_)) return relaunch_failed(copied);
   stringx line = relaunch_command_line(copy_path, command_line, s.launcher_path, s.temp_folder);
   // The whole line goes as parameters with no application name, so the
@@ -213,21 +214,20 @@ bool CSetup::take_single_instance_mutex() {
 void CSetup::load_engine() {
   CSetupSettings& s = *settings_;
   bool from_temp = s.from_internet || s.is_clone;
-  s.engine_path = stringx(from_temp ? s.temp_folder : s.source_folder).append_path(L"LKSetup.dll");
-  if (s.no_engine) s.engine_path = stringx(s.launcher_path.path_directory()).append_path(L"LKSetup.dll");
-  if (from_temp) {
-    check_result(copy_to_temp(stringx(s.source_folder).append_path(L"LKSetup.dll"),
-                              stringx(s.temp_folder).append_path(L"LKSetup.dll"), cleanup_),
-                 240);
-  }
+  s.engine_path = path_in(from_temp ? s.temp_folder : s.source_folder, L"LKSetup.dll");
+  if (s.no_engine) s.engine_path = path_in(s.launcher_path.path_directory(), L"LKSetup.dll");
+  if (from_temp) check_result(copy_file_to_temp(s, L"LKSetup.dll", cleanup_), 240);
   engine_module_.reset(LoadLibraryExW(s.engine_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!engine_module_.valid()) fail(result::engine_typelib, 244);
   lk::source_credentials c = lk::read_source_credentials(s.engine_path);
-  credentials_ = engine_credentials{c.user, c.password, c.proxy_user, c.proxy_password};
+  credentials_.url_user = std::move(c.user);
+  credentials_.url_password = std::move(c.password);
+  credentials_.url_proxy_user = std::move(c.proxy_user);
+  credentials_.url_proxy_password = std::move(c.proxy_password);
   events_.reset(new transfer_events(s, *this, &cleanup_));
   engine_host_.reset(new engine_host(engine_host_context{s, errors_, result_code_, engine_module_.get(), error_text_override_,
                                                          credentials_, *this, *events_,
-                                                         [](unsigned id) { return load_string(id); }}));
+                                                         &load_string}));
 }
 
 std::int32_t CSetup::run_stages() {
@@ -280,8 +280,8 @@ void CSetup::report_failure() {
   facts.source_folder = packaged_ ? launcher_folder_ : settings_->source_folder;
   // Where the file goes when its place is full: beside the launcher that
   // was started (the copy knows it from the relaunch).
-  facts.fallback_folder = settings_->original_launcher.empty() ? launcher_folder_
-                                                                : settings_->original_launcher.path_directory();
+  if (settings_->original_launcher.empty()) facts.fallback_folder = launcher_folder_;
+  else facts.fallback_folder = settings_->original_launcher.path_directory();
   facts.result_code = result_code_;
   facts.error_info = error_info_;
   lk::write_result_file(facts);

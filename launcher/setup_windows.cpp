@@ -45,16 +45,17 @@ void CSetup::enable_progress_buttons(bool enable) {
 std::int32_t CSetup::prepare_skin() {
   const CSetupSettings& s = *settings_;
   if (s.skin.empty()) return 0;
-  stringx file = stringx(s.source_folder).append_path(s.skin.c_str());
+  stringx file = path_in(s.source_folder, s.skin.c_str());
   if (!s.no_engine) {
     // A skin that cannot be copied is read where it lies.
-    stringx copy = stringx(s.temp_folder).append_path(s.skin.c_str());
+    stringx copy = path_in(s.temp_folder, s.skin.c_str());
     if (copy_to_temp(file, copy, cleanup_) == 0) file = copy;
   }
   // A skin that cannot be read leaves the windows in their plain look.
-  stringx temp(MAX_PATH + 1, L'\0');
-  temp.resize(GetTempPathW(MAX_PATH + 1, &temp[0]));
-  ui::load_skin(ui::get_skin_registry(), file, temp, true);
+  wchar_t temp[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  // A longer answer is the size the path would need: nothing was written.
+  ui::load_skin(ui::get_skin_registry(), file, stringx(temp, length <= MAX_PATH ? length : 0), true);
   return 0;
 }
 

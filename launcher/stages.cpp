@@ -52,6 +52,37 @@ bool hand_over_windows(stage_host& host) {
   return handed;
 }
 
+// Main stages 5 to 12: each step with its check position and the first of
+// the two progress positions that follow it. The internet step (no engine
+// step) runs only for a package read from a URL.
+const struct {
+  std::int32_t (engine_host::*step)();
+  int line;
+  int progress;
+} kMainSteps[] = {
+    {&engine_host::register_type_library, 429, 15},
+    {&engine_host::create_engine_object, 432, 25},
+    {nullptr, 436, 35},
+    {&engine_host::open_package_header, 439, 45},
+    {&engine_host::prepare_support_folders, 442, 75},
+    {&engine_host::pass_language_and_command_line, 445, 85},
+    {&engine_host::first_preparation, 448, 95},
+};
+
+// The resume stages after the pending file operations, with their check positions.
+const struct {
+  std::int32_t (engine_host::*step)();
+  int line;
+} kResumeSteps[] = {
+    {&engine_host::register_type_library, 375},
+    {&engine_host::create_engine_object, 377},
+    {&engine_host::pass_language_and_command_line, 379},
+    {&engine_host::open_package_header, 381},
+    {&engine_host::prepare_support_folders, 382},
+    {&engine_host::resume_preparation, 384},
+    {&engine_host::run_engine, 386},
+};
+
 }  // namespace
 
 std::int32_t run_main_stages(stage_host& host) {
@@ -66,27 +97,12 @@ std::int32_t run_main_stages(stage_host& host) {
     host.set_init_progress(5);
     if (!rights_suffice(s)) host.fail(failure::no_rights, 426);
     host.set_init_progress(10);
-    host.check_result(engine.register_type_library(), 429);
-    host.set_init_progress(15);
-    host.set_init_progress(20);
-    host.check_result(engine.create_engine_object(), 432);
-    host.set_init_progress(25);
-    host.set_init_progress(30);
-    if (s.from_internet) host.check_result(host.fetch_internet_files(), 436);
-    host.set_init_progress(35);
-    host.set_init_progress(40);
-    host.check_result(engine.open_package_header(), 439);
-    host.set_init_progress(45);
-    host.set_init_progress(50);
-    host.check_result(engine.prepare_support_folders(), 442);
-    host.set_init_progress(75);
-    host.set_init_progress(80);
-    host.check_result(engine.pass_language_and_command_line(), 445);
-    host.set_init_progress(85);
-    host.set_init_progress(90);
-    host.check_result(engine.first_preparation(), 448);
-    host.set_init_progress(95);
-    host.set_init_progress(100);
+    for (const auto& step : kMainSteps) {
+      if (step.step) host.check_result((engine.*step.step)(), step.line);
+      else if (s.from_internet) host.check_result(host.fetch_internet_files(), step.line);
+      host.set_init_progress(step.progress);
+      host.set_init_progress(step.progress + 5);
+    }
     if (!wait_minimum_display_time(s, start_tick)) host.fail(failure::cancelled, 455);
     const bool handed = hand_over_windows(host);
     host.check_result(engine.second_preparation(), 462);
@@ -101,12 +117,6 @@ std::int32_t run_resume_stages(stage_host& host) {
   return run_recovery_scope(ignored, 0, [&] {
     engine_host& engine = host.engine();
     host.check_result(lk::process_pending_operations(), 371);
-    host.check_result(engine.register_type_library(), 375);
-    host.check_result(engine.create_engine_object(), 377);
-    host.check_result(engine.pass_language_and_command_line(), 379);
-    host.check_result(engine.open_package_header(), 381);
-    host.check_result(engine.prepare_support_folders(), 382);
-    host.check_result(engine.resume_preparation(), 384);
-    host.check_result(engine.run_engine(), 386);
+    for (const auto& step : kResumeSteps) host.check_result((engine.*step.step)(), step.line);
   });
 }

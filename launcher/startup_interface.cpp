@@ -5,6 +5,7 @@
 #include "launcher/startup_interface.h"
 
 #include "foundation/registry.h"
+#include "launcher/installed_instances.h"
 #include "launcher/language_choice.h"
 #include "launcher/media_preparation.h"
 #include "launcher/result_codes.h"
@@ -18,9 +19,12 @@
 namespace {
 
 stringx uninstall_log_file(const stringx& install_guid) {
-  stringx key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + install_guid;
-  stringx log = lk::read_registry_string(HKEY_LOCAL_MACHINE, key, L"LogFile", L"");
-  if (log.empty()) log = lk::read_registry_string(HKEY_CURRENT_USER, key, L"LogFile", L"");
+  const stringx key = uninstall_entry_path(install_guid);
+  stringx log;
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    log = lk::read_registry_string(root, key, L"LogFile", L"");
+    if (!log.empty()) break;
+  }
   return log;
 }
 

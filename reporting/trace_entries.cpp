@@ -10,6 +10,20 @@ namespace trace {
 namespace {
 const wchar_t kOp[] = L"LKSetupDLLOp";
 const wchar_t* text(const wchar_t* s) { return s ? s : L""; }
+
+// The fields that open an end entry: "Result=Success" or, for a failure,
+// "Result=Failure", an empty field and the error; each followed by a tab.
+stringx result_fields(long result) {
+  if (result >= 0) return L"Result=Success\t";
+  return stringx::formatted(L"Result=Failure\t\tError=0x%08lx\t", result);
+}
+
+// The header and the credentials of a cabinet open, the passwords masked.
+stringx cab_fields(const cab_open_request& r) {
+  return stringx::formatted(L"HeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
+                            text(r.header_path), text(r.user), password_mask(r.password), text(r.proxy_user),
+                            password_mask(r.proxy_password));
+}
 }  // namespace
 
 const wchar_t* password_mask(const wchar_t* password) { return password && *password ? L"********" : L""; }
@@ -25,13 +39,8 @@ void copy_disk1_file_begin(const wchar_t* source, const wchar_t* target) {
 
 void copy_disk1_file_end(long result, const wchar_t* source, const wchar_t* target) {
   // The copied flag is 1 in both forms: readers of old traces expect it.
-  if (result >= 0)
-    LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempEnd", L"Result=%s\tCopied=%ld\tSourceFile=%s\tTargetFile=%s",
-                              L"Success", 1L, text(source), text(target));
-  else
-    LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempEnd",
-                              L"Result=%s\t\tError=0x%08lx\tCopied=%ld\tSourceFile=%s\tTargetFile=%s", L"Failure",
-                              result, 1L, text(source), text(target));
+  LKTracingInternal_TraceEx(kOp, L"CopyDisk1FileToTempEnd", L"%sCopied=%ld\tSourceFile=%s\tTargetFile=%s",
+                            result_fields(result).c_str(), 1L, text(source), text(target));
 }
 
 void copy_disk1_file_size(unsigned long long size, const wchar_t* target) {
@@ -41,37 +50,22 @@ void copy_disk1_file_size(unsigned long long size, const wchar_t* target) {
 }
 
 void open_cab_begin(const cab_open_request& r) {
-  LKTracingInternal_TraceEx(kOp, L"OpenCABBegin", L"HeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
-                            text(r.header_path), text(r.user), password_mask(r.password), text(r.proxy_user),
-                            password_mask(r.proxy_password));
+  LKTracingInternal_TraceEx(kOp, L"OpenCABBegin", L"%s", cab_fields(r).c_str());
 }
 
 void open_cab_end(long result, const cab_open_request& r) {
-  if (result >= 0)
-    LKTracingInternal_TraceEx(kOp, L"OpenCABEnd",
-                              L"Result=%s\tHeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
-                              L"Success", text(r.header_path), text(r.user), password_mask(r.password),
-                              text(r.proxy_user), password_mask(r.proxy_password));
-  else
-    LKTracingInternal_TraceEx(
-        kOp, L"OpenCABEnd",
-        L"Result=%s\t\tError=0x%08lx\tHeaderPathFile=%s\tUser=%s\tPassword=%s\tProxyUser=%s\tProxyPassword=%s",
-        L"Failure", result, text(r.header_path), text(r.user), password_mask(r.password), text(r.proxy_user),
-        password_mask(r.proxy_password));
-}
-
-void deleter_delete_file(const wchar_t* path) { LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFile", L"File=%s", text(path)); }
-
-void deleter_delete_folder(const wchar_t* path) {
-  LKTracingInternal_TraceEx(kOp, L"DeleterDeleteFolder", L"Folder=%s", text(path));
+  LKTracingInternal_TraceEx(kOp, L"OpenCABEnd", L"%s%s", result_fields(result).c_str(), cab_fields(r).c_str());
 }
 
 void deleter_delete(cleanup_list::entry_kind kind, const wchar_t* path) {
-  if (kind == cleanup_list::folder_entry)
-    deleter_delete_folder(path);
-  else
-    deleter_delete_file(path);
+  const bool folder = kind == cleanup_list::folder_entry;
+  LKTracingInternal_TraceEx(kOp, folder ? L"DeleterDeleteFolder" : L"DeleterDeleteFile",
+                            folder ? L"Folder=%s" : L"File=%s", text(path));
 }
+
+void deleter_delete_file(const wchar_t* path) { deleter_delete(cleanup_list::file_entry, path); }
+
+void deleter_delete_folder(const wchar_t* path) { deleter_delete(cleanup_list::folder_entry, path); }
 
 void unhandled_exception(long error_code, unsigned long exception_code, const wchar_t* error_text) {
   LKTracingInternal_TraceEx(kOp, L"UnhandledException", L"ErrorCode=%ld\tException=0x%08lx\tErrorInformation=%s",

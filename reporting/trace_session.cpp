@@ -46,14 +46,11 @@ stringx trace_details_line(const wchar_t* format, va_list args) {
   details.remove_last_if(L'\r');
   // A CR LF pair inside the text is one line break and becomes one "_";
   // a lone CR or LF becomes "_" as well.
-  stringx line;
-  for (int i = 0; i < details.length(); ++i) {
-    wchar_t c = details[std::size_t(i)];
-    if (c == L'\r' && i + 1 < details.length() && details[std::size_t(i) + 1] == L'\n') ++i;
-    line.push_back(c == L'\r' || c == L'\n' ? L'_' : c);
-  }
-  line.append(L"\r\n");
-  return line;
+  details.replace_all(L"\r\n", L"_");
+  for (wchar_t& c : details)
+    if (c == L'\r' || c == L'\n') c = L'_';
+  details.append(L"\r\n");
+  return details;
 }
 
 trace_session::trace_session() { InitializeCriticalSection(&lock_); }
@@ -61,11 +58,12 @@ trace_session::~trace_session() { DeleteCriticalSection(&lock_); }
 
 void trace_session::start() {
   report_io::error_state_scope keep_errors;
-  enabled_ = registry_key_exists(HKEY_CURRENT_USER, L"LKlogit");
+  const stringx key = L"LKlogit";
+  enabled_ = registry_key_exists(HKEY_CURRENT_USER, key);
   if (!enabled_) return;
-  file_name_ = read_registry_string(HKEY_CURRENT_USER, L"LKlogit", L"FileNamePath", L"");
+  file_name_ = read_registry_string(HKEY_CURRENT_USER, key, L"FileNamePath", L"");
   if (file_name_.empty())
-    file_name_.format(L"%s%s%d.%s", desktop_folder().c_str(), L"setuptrace", int(GetCurrentProcessId()), L"bin");
+    file_name_.format(L"%ssetuptrace%d.bin", desktop_folder().c_str(), int(GetCurrentProcessId()));
   if (path_exists(file_name_, exists_as_file | exists_as_folder)) return;
   write_header();
 }
@@ -78,12 +76,10 @@ void trace_session::write_header() {
   report_io::file_version(exe, v);
   write_record(L"FormatVersion=00000112\r\n\r\n");
   write_record(kNotice);
-  write_record(stringx::formatted(L"TraceStarted: %.2ld/%.2ld/%.2ld %.2ld:%.2ld:%.2ld\r\n", long(now.wMonth),
-                                  long(now.wDay), long(now.wYear), long(now.wHour), long(now.wMinute),
-                                  long(now.wSecond)).c_str());
-  write_record(stringx::formatted(L"SetupExe: %ls\r\n", exe.c_str()).c_str());
-  write_record(stringx::formatted(L"SetupExeVersion: %ld.%ld.%ld.%ld\r\n", long(v[0]), long(v[1]), long(v[2]),
-                                  long(v[3])).c_str());
+  write_formatted(L"TraceStarted: %.2ld/%.2ld/%.2ld %.2ld:%.2ld:%.2ld\r\n", long(now.wMonth), long(now.wDay),
+                  long(now.wYear), long(now.wHour), long(now.wMinute), long(now.wSecond));
+  write_formatted(L"SetupExe: %ls\r\n", exe.c_str());
+  write_formatted(L"SetupExeVersion: %ld.%ld.%ld.%ld\r\n", long(v[0]), long(v[1]), long(v[2]), long(v[3]));
   write_record(L"\r\nTraceData:\r\n");
   write_record(L"Category|SubCategory|Details\r\n");
 }
@@ -100,11 +96,20 @@ void trace_session::ventry(const wchar_t* category, const wchar_t* subcategory, 
   if (!enabled_) return;
   report_io::error_state_scope keep_errors;
   try {
-    write_record(stringx::formatted(L"%ls|%ls|", category, subcategory).c_str());
+    write_formatted(L"%ls|%ls|", category, subcategory);
     write_record(trace_details_line(format, args).c_str());
   } catch (...) {
     write_record(L"LKException|LKTracingInternal_TraceEx\r\n");
   }
+}
+
+void trace_session::write_formatted(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  stringx text;
+  text.vformat(format, args);
+  va_end(args);
+  write_record(text.c_str());
 }
 
 void trace_session::write_record(const wchar_t* text) {

@@ -36,6 +36,8 @@ class trace_session {
 
  private:
   void write_header();
+  // write_record of a printf-style text.
+  void write_formatted(const wchar_t* format, ...);
 
   bool enabled_ = false;
   stringx file_name_;

@@ -33,9 +33,10 @@ bool log_is_on() {
   log_state& s = state();
   if (s.switch_read) return s.on;
   s.switch_read = true;
-  s.on = read_registry_dword(HKEY_CURRENT_USER, kSettingsKey, L"DoVerboseLogging", 0) == 1;
+  const stringx key = kSettingsKey;
+  s.on = read_registry_dword(HKEY_CURRENT_USER, key, L"DoVerboseLogging", 0) == 1;
   if (!s.on) return false;
-  stringx folder = read_registry_string(HKEY_CURRENT_USER, kSettingsKey, L"VerboseLogPath", L"");
+  stringx folder = read_registry_string(HKEY_CURRENT_USER, key, L"VerboseLogPath", L"");
   if (folder.empty()) folder = report_io::module_path().path_directory();
   s.file_name = folder.append_path(L"Larkspan.log");
   return true;

@@ -25,7 +25,8 @@ int details_height(HWND window) {
 }
 
 void label_detail_button(HWND window, const CSetupSettings& s) {
-  stringx label = load_string(s, IDS_ERROR_DETAIL) + (g_details_expanded ? L" <<" : L" >>");
+  const stringx label =
+      stringx::formatted(L"%s%s", load_string(s, IDS_ERROR_DETAIL).c_str(), g_details_expanded ? L" <<" : L" >>");
   SetDlgItemTextW(window, IDC_ERROR_DETAIL, label.c_str());
 }
 
@@ -54,10 +55,10 @@ void on_init(HWND window, const error_dialog_facts& f) {
   SetWindowTextW(window, setup_title(s).c_str());
   const stringx code = error_code_text(f.result_code, f.first_error_code);
   SetDlgItemTextW(window, IDC_ERROR_LINE, load_string_format(s, IDS_ERROR_LINE, code.c_str()).c_str());
-  const stringx advice = f.error_text_override.empty()
-                             ? load_string_format(s, IDS_ERROR_ADVICE, vendor_text(s).c_str())
-                             : f.error_text_override;
-  SetDlgItemTextW(window, IDC_ERROR_ADVICE, advice.c_str());
+  if (f.error_text_override.empty())
+    SetDlgItemTextW(window, IDC_ERROR_ADVICE, load_string_format(s, IDS_ERROR_ADVICE, vendor_text(s).c_str()).c_str());
+  else
+    SetDlgItemTextW(window, IDC_ERROR_ADVICE, f.error_text_override.c_str());
   SetDlgItemTextW(window, IDOK, load_string(s, IDS_OK).c_str());
   SetDlgItemTextW(window, IDC_ERROR_REPORT, load_string(s, IDS_ERROR_REPORT).c_str());
   label_detail_button(window, s);

@@ -50,16 +50,13 @@ stringx error_code_text(std::int32_t result_code, std::int32_t first_error_code)
 
 stringx compose_error_info(const error_report_input& in) {
   const CSetupSettings& s = *in.settings;
+  // The COM error object is read first: the reads below may replace it.
   stringx text = com_error_description();
-  text += stringx::formatted(L">%s (%d)\r\n", source_label(in.error_source_file).c_str(), int(in.first_error_line));
-  text += stringx::formatted(L"PAPP:%s\r\nPVENDOR:%s\r\nPGUID:%s\r\n", product_text(s).c_str(), vendor_text(s).c_str(),
-                             s.product_code.c_str());
-  text += L"$" + lk::internal_version(s.launcher_path);
-  if (s.from_internet) text += L"WEB";
-  if (s.from_package) text += L"PAK";
-  text += L"\r\n@" + lk::os_name();
-  text += stringx::formatted(L" Service Pack %ld", long(lk::os_service_pack_major()));
-  text += stringx::formatted(L" (%ld) ", long(lk::os_build_number()));
-  text += L"\r\nIE Version: " + lk::ie_version();
+  text += stringx::formatted(
+      L">%s (%d)\r\nPAPP:%s\r\nPVENDOR:%s\r\nPGUID:%s\r\n$%s%s%s\r\n@%s Service Pack %ld (%ld) \r\nIE Version: %s",
+      source_label(in.error_source_file).c_str(), int(in.first_error_line), product_text(s).c_str(),
+      vendor_text(s).c_str(), s.product_code.c_str(), lk::internal_version(s.launcher_path).c_str(),
+      s.from_internet ? L"WEB" : L"", s.from_package ? L"PAK" : L"", lk::os_name().c_str(),
+      long(lk::os_service_pack_major()), long(lk::os_build_number()), lk::ie_version().c_str());
   return text;
 }

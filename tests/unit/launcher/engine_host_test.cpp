@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "foundation/file_system.h"
 #include "foundation/windows_version.h"
@@ -59,6 +58,13 @@ class scoped_env {
   stringx old_;
 };
 
+// The string file's texts as the host sees them: only message 2008, and
+// only while a test sets its pattern.
+const wchar_t* disk_space_pattern = nullptr;
+stringx test_strings(unsigned id) {
+  return id == disk_space_message_id && disk_space_pattern ? stringx(disk_space_pattern) : stringx();
+}
+
 // The owner's fields (as CSetup keeps them) around one engine host.
 struct hosted_engine {
   explicit hosted_engine(const engine_package& p, const stringx& temp_for_support = stringx())
@@ -86,9 +92,8 @@ struct hosted_engine {
   recording_sink sink;
   lk::cleanup_list cleanup;
   transfer_events events{settings, sink, &cleanup};
-  std::function<stringx(unsigned)> strings;  // the string file's texts; none by default
   engine_host host{engine_host_context{settings, errors, result_code, module, error_text, credentials, windows,
-                                       events, [this](unsigned id) { return strings ? strings(id) : stringx(); }}};
+                                       events, &test_strings}};
 };
 
 struct step {
@@ -326,9 +331,10 @@ TEST(EngineHostTest, TheDiskSpaceTextOfAStringFileIsNeverAPrintfFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(u8(c.pattern));
     hosted_engine e(p);
-    e.strings = [&](unsigned id) { return id == disk_space_message_id ? stringx(c.pattern) : stringx(); };
+    disk_space_pattern = c.pattern;
     std::int32_t code = 0;
     EXPECT_EQ(run_main_steps(e, &code, "prepare_support_folders"), "prepare_support_folders");
+    disk_space_pattern = nullptr;
     EXPECT_EQ(std::uint32_t(code), 0x8004232Bu);
     EXPECT_EQ(u8(e.error_text), c.expected);
   }

@@ -82,6 +82,17 @@ TEST(InstalledInstances, KeyNameGetsBracesWhereMissing) {
   s.install_guid = L"XYZ}";
   EXPECT_EQ(instance_key_name(s), stringx(L"{XYZ}"));
   EXPECT_EQ(uninstall_entry_path(L"{XYZ}"), stringx(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{XYZ}"));
+  // A subkey name is joined as it stands, separators and all.
+  EXPECT_EQ(uninstall_entry_path(L"/a\\b"), stringx(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\/a\\b"));
+  const struct {
+    const wchar_t* given;
+    const wchar_t* key;
+  } braces[] = {{L"", L"{}"}, {L"{", L"{}"}, {L"}", L"{}"}, {L"{}", L"{}"}, {L"x", L"{x}"}};
+  for (const auto& c : braces) {
+    s.install_guid = c.given;
+    s.product_code = c.given;
+    EXPECT_EQ(u8(instance_key_name(s)), u8(c.key)) << u8(c.given);
+  }
 }
 
 TEST(InstalledInstances, LanguageOfTheUninstallCommandLine) {

@@ -95,6 +95,29 @@ TEST_F(PackageSettingsTest, PackageOptionsComeFirstAndAreNotPassedOn) {
   EXPECT_EQ(s.passed_command_line, L" /v\"X=1\"") << "neither /s nor /engineopt of cmdline reaches the engine";
 }
 
+// InstallGUID defaults to the value the run already has; a key that is
+// present replaces it, also with an empty value. Without ScriptDriven=4 it is
+// not read. An empty passed command line sets no passed_command_line.
+TEST_F(PackageSettingsTest, InstallGuidKeepsTheRunsValueUnlessTheFileGivesOne) {
+  const struct {
+    const char* ini;
+    const wchar_t* guid;
+  } cases[] = {
+      {"[Startup]\r\nProduct=P\r\n", L"{PRE}"},
+      {"[Startup]\r\nInstallGUID={FILE}\r\n", L"{FILE}"},
+      {"[Startup]\r\nInstallGUID=\r\n", L""},
+      {"[Startup]\r\nScriptDriven=2\r\nInstallGUID={FILE}\r\n", L"{PRE}"},
+  };
+  for (const auto& c : cases) {
+    CSetupSettings s;
+    s.install_guid = L"{PRE}";
+    stringx passed;
+    ASSERT_TRUE(load(c.ini, L"", s, passed)) << c.ini;
+    EXPECT_EQ(s.install_guid, c.guid) << c.ini;
+    EXPECT_TRUE(s.passed_command_line.empty()) << c.ini;
+  }
+}
+
 TEST_F(PackageSettingsTest, MissingOrMalformedFileKeepsDefaults) {
   CSetupSettings s;
   stringx passed = L"/s";

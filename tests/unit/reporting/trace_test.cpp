@@ -116,6 +116,7 @@ TEST_F(TraceTest, DetailsBecomeOneLine) {
   const struct { const wchar_t* details; const char* line; } cases[] = {
       {L"a\r\nb\r\n", "a_b"}, {L"x\n\r", "x_"},      {L"\r\n", ""},         {L"a\rb", "a_b"},
       {L"a\n\nb", "a__b"},    {L"a\r\n\r\n", "a_"},  {L"t\tab", "t\tab"},   {L"", ""},
+      {L"a\r\r\nb", "a__b"}, {L"a\r\n\nb", "a__b"}, {L"a\n\r\nb", "a__b"},
   };
   std::string expected;
   for (const auto& c : cases) {

@@ -19,6 +19,8 @@ TEST(ReportUrl, TheErrorTextIsEncodedByteByByte) {
       {L"line\r\nnext", "line%0D%0Anext"},
       {L"50% done / ok?", "50%25%20done%20%2F%20ok%3F"},
       {L"\u00e9\u20ac", "%C3%A9%E2%82%AC"},
+      // A surrogate pair is one code point; a lone surrogate is encoded as it stands.
+      {L"\xD83D\xDE00|\xD800|\xDC00", "%F0%9F%98%80%7C%ED%A0%80%7C%ED%B0%80"},
       {L"\"quoted\" <b>", "%22quoted%22%20%3Cb%3E"},
       {L"", ""},
   };
