@@ -179,16 +179,11 @@ bool LkPreReqDlg::check_installed(CSetupPreRequisite& requisite, const stringx& 
 void LkPreReqDlg::register_resume(int index) {
   stringx product = settings_ ? prq::bookkeeping_product_name(*settings_) : stringx();
   lk::scoped_registry_key key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, prq::kCurrentVersionKey, 0, KEY_READ | KEY_WRITE, key.receive()) ==
-      ERROR_SUCCESS)
+  if (prq::open_user_key(prq::kCurrentVersionKey, key))
     set_string_value(key.get(), prq::resume_value_name(product).c_str(), stringx::formatted(L"%d", index));
   if (!register_restart_) return;
   lk::scoped_registry_key run_once;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, prq::kRunOnceKey, 0, KEY_READ | KEY_WRITE, run_once.receive()) !=
-          ERROR_SUCCESS &&
-      RegCreateKeyExW(HKEY_CURRENT_USER, prq::kRunOnceKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                      run_once.receive(), nullptr) != ERROR_SUCCESS)
-    return;
+  if (!prq::open_user_key(prq::kRunOnceKey, run_once, true)) return;
   stringx command;
   manager_.get_host_string(command, 18);
   if (command.empty()) {

@@ -73,8 +73,8 @@ class CSetupPrereqMgr : public CSetupPrereqMgrCallback {
   }
 
  private:
-  stringx setup_value(const stringx& key);
-  int finish(int result, bool key_opened, const stringx& product, bool register_restart);
+  // The [LKSetupPrerequisites] value of the key formatted with n.
+  stringx setup_value(const wchar_t* key_format, int n);
 
   CSetupPrereqMgrCallback& host_;
   std::map<int, scheduled_prerequisite> scheduled_;

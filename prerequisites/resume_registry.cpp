@@ -23,4 +23,13 @@ stringx features_value_name(const stringx& product) {
   return stringx::formatted(L"%%LK_PREREQF%%-%s", product.c_str());
 }
 
+bool open_user_key(const wchar_t* subkey, lk::scoped_registry_key& key, bool create) {
+  REGSAM access = KEY_READ | KEY_WRITE;
+  LONG rc = create ? RegCreateKeyExW(HKEY_CURRENT_USER, subkey, 0, nullptr, 0, access, nullptr, key.receive(), nullptr)
+                   : RegOpenKeyExW(HKEY_CURRENT_USER, subkey, 0, access, key.receive());
+  if (rc == ERROR_SUCCESS) return true;
+  key.release();  // whatever a failed call left there is no key
+  return false;
+}
+
 }  // namespace prq
