@@ -46,15 +46,16 @@ void CSetupPreRequisite::read_restart_counters(std::uint32_t counters[5]) {
   if (os_version_.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
     fs_redirection_switch redirection;
     stringx path = expand_path_variable(L"[WindowsFolder]Wininit.ini", redirection);
-    std::string bytes;
+    std::vector<std::uint8_t> data;
+    DWORD size = 0;
     try {
       lk::file f;
-      std::vector<std::uint8_t> data;
-      if (f.open(path) == 0) bytes.assign(data.begin(), data.begin() + f.read_all_bytes(data));
+      if (f.open(path) == 0) size = f.read_all_bytes(data);
     } catch (...) {
       // An unreadable Wininit.ini has no renames to count.
+      size = 0;
     }
-    counters[4] = prq::wininit_rename_count(bytes);
+    counters[4] = prq::wininit_rename_count(data.data(), size);
   }
 }
 
