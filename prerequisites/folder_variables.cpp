@@ -92,7 +92,7 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
   reference.trim(L"[]\n\t");
   int slash = reference.find(L'\\');
   if (slash < 0 || slash == reference.length() - 1) return path;
-  HKEY root = root_key(lk::stringx_exact(reference.c_str(), std::size_t(slash)));
+  HKEY root = root_key(reference.c_str(), std::size_t(slash));
   if (!root) return path;
   stringx key_and_value = reference.substr(slash + 1);
   int last = key_and_value.rfind(L'\\');

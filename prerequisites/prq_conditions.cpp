@@ -90,7 +90,7 @@ bool CSetupPreRequisite::registry_test(std::uint32_t type, std::uint32_t compari
   lk::stringx_exact root_name;
   stringx subkey;
   if (!prq::split_registry_path(path, root_name, subkey)) return false;
-  HKEY root = root_key(root_name);
+  HKEY root = root_key(root_name.c_str(), root_name.size());
   if (!root) return false;
   lk::scoped_registry_key key;
   if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)

@@ -10,11 +10,10 @@ CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window,
                                        CSetupSettings* settings)
     : progress_window_(progress_window), status_window_(status_window), cancel_flag_(cancel_flag), settings_(settings) {
   prq::read_version_records(os_version_, os_version_ex_);
-  static const wchar_t* const roots[] = {L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE",
-                                         L"HKEY_USERS",            L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG",
-                                         L"HKEY_DYN_DATA"};
-  for (const wchar_t* name : roots)
-    root_keys_.emplace_back(lk::stringx_exact(name), reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name))));
+  for (int i = 0; i < 7; ++i) {
+    const wchar_t* name = prq::kRegistryRootNames[i];
+    root_keys_[i] = {name, reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name)))};
+  }
   facts_ = prq::facts_from(os_version_, os_version_ex_);
   log_line_ = L"PrereqEngine: ";
 }
@@ -75,8 +74,9 @@ stringx CSetupPreRequisite::file_checksum(int index) const {
   return index >= 0 && index < file_count() ? files_[std::size_t(index)].CheckSum : stringx();
 }
 
-HKEY CSetupPreRequisite::root_key(const lk::stringx_exact& name) const {
+HKEY CSetupPreRequisite::root_key(const wchar_t* name, std::size_t length) const {
   for (const auto& entry : root_keys_)
-    if (entry.first == name) return entry.second;
+    if (lk::wlen(entry.first) == length && lk::char_traits_exact::compare(entry.first, name, length) == 0)
+      return entry.second;
   return nullptr;
 }

@@ -125,7 +125,8 @@ class CSetupPreRequisite : public sax::DocumentHandler {
                      const stringx& return_value, std::uint32_t bits) const;
   bool file_test(std::uint32_t type, std::uint32_t comparison, const stringx& path, const stringx& file_name,
                  const stringx& return_value) const;
-  HKEY root_key(const lk::stringx_exact& name) const;
+  // The predefined key of an exact root name of the table; null for others.
+  HKEY root_key(const wchar_t* name, std::size_t length) const;
 
   // Fields in the order of the .prq description.
   stringx prq_path_;
@@ -156,7 +157,7 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   std::uint32_t failure_behavior_ = 1;
   bool optional_ = false;
   bool lua_ = false;
-  std::vector<std::pair<lk::stringx_exact, HKEY>> root_keys_;
+  std::pair<const wchar_t*, HKEY> root_keys_[7];
   HWND progress_window_;
   HWND status_window_;
   const volatile bool* cancel_flag_;
