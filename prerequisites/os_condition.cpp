@@ -12,11 +12,6 @@ namespace {
 const wchar_t kFailedComma[] = L" -- Failed!,";
 const wchar_t kFailed[] = L" -- Failed!";
 
-stringx value_of(const sax::AttributeList& attributes, const wchar_t* name) {
-  sax::string v = attributes.getValue(name);
-  return stringx(v.c_str(), v.size());
-}
-
 bool numeric_test(const sax::AttributeList& a, const wchar_t* name, std::uint32_t actual, unsigned mode,
                   stringx& log) {
   if (test_os_attribute(a, name, actual, mode, log)) return true;
@@ -27,7 +22,7 @@ bool numeric_test(const sax::AttributeList& a, const wchar_t* name, std::uint32_
 // The Windows 95 family keeps major and minor version in the high word of
 // the build number; its third byte is the minor version (90 on Windows Me).
 bool minor_version_test(const sax::AttributeList& a, const system_facts& f, stringx& log) {
-  stringx text = value_of(a, L"MinorVersion");
+  stringx text = attribute_value(a, L"MinorVersion");
   if (text.empty()) return true;
   log.append(text).append(L",");
   std::uint32_t value = number(text);
@@ -45,7 +40,7 @@ int ordinal_compare(const stringx& a, const stringx& b) {
 
 // A minimum: the attribute must not sort after the system's own text.
 bool csd_version_test(const sax::AttributeList& a, const system_facts& f, stringx& log) {
-  stringx text = value_of(a, L"CSDVersion");
+  stringx text = attribute_value(a, L"CSDVersion");
   if (text.empty()) return true;
   log.append(text).append(L",");
   stringx wanted(text), actual(f.csd_version);
@@ -57,7 +52,7 @@ bool csd_version_test(const sax::AttributeList& a, const system_facts& f, string
 }
 
 bool product_type_test(const sax::AttributeList& a, const system_facts& f, stringx& log) {
-  stringx text = value_of(a, L"ProductType");
+  stringx text = attribute_value(a, L"ProductType");
   if (text.empty()) return true;
   log.append(text).append(L",");
   int from = 0;
@@ -72,7 +67,7 @@ bool product_type_test(const sax::AttributeList& a, const system_facts& f, strin
 }
 
 bool language_test(const sax::AttributeList& a, const system_facts& f, stringx& log) {
-  stringx text = value_of(a, L"Language");
+  stringx text = attribute_value(a, L"Language");
   if (text.empty()) return true;
   log.append(text).append(L",");
   if (number(text) == f.ui_language) return true;
@@ -82,7 +77,7 @@ bool language_test(const sax::AttributeList& a, const system_facts& f, stringx& 
 
 // Only the lowest of the four flags present decides; its value is not logged.
 bool bits_test(const sax::AttributeList& a, const system_facts& f, stringx& log) {
-  std::uint32_t bits = number(value_of(a, L"Bits"));
+  std::uint32_t bits = number(attribute_value(a, L"Bits"));
   bool pass = true;
   if (bits & 1) pass = !f.is_64bit();
   else if (bits & 2) pass = f.is_64bit();
@@ -94,9 +89,14 @@ bool bits_test(const sax::AttributeList& a, const system_facts& f, stringx& log)
 
 }  // namespace
 
+stringx attribute_value(const sax::AttributeList& attributes, const wchar_t* name) {
+  sax::string v = attributes.getValue(name);
+  return stringx(v.c_str(), v.size());
+}
+
 bool test_os_attribute(const sax::AttributeList& attributes, const wchar_t* name, std::uint32_t actual,
                        unsigned mode, stringx& log_line) {
-  stringx text = value_of(attributes, name);
+  stringx text = attribute_value(attributes, name);
   if (text.empty()) return true;
   log_line.append(text).append(L",");
   std::uint32_t value = number(text);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,8 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   void on_behavior(const sax::AttributeList& a);
   // Writes log_line to the verbose log and starts the next line.
   void flush_log_line(int source_line);
+  void log_element(const wchar_t* head, std::initializer_list<const stringx*> items, const wchar_t* tail,
+                   int source_line);
   // One engine-log line made of `text` alone.
   void engine_log(const stringx& text, int source_line);
   bool runs_msi() const;
