@@ -4,17 +4,16 @@
 #include "foundation/scoped_handles.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
+#include "prerequisites/resume_registry.h"
 #include "prerequisites/setup_prerequisite.h"
 
 namespace {
-
-const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 // A "Files" folder from the registry, read into 260 characters, with a
 // trailing backslash; empty when it cannot be read.
 stringx registry_folder(const wchar_t* value_name, REGSAM view) {
   lk::scoped_registry_key key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, prq::kCurrentVersionKey, 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
     return stringx();
   wchar_t buffer[261] = {};
   DWORD size = 520, kind = 0;

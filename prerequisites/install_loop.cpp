@@ -18,8 +18,7 @@
 
 namespace {
 
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
-#define LOOP_LOG(...) lk::verbose_log_format(kLogSource, __LINE__, __VA_ARGS__)
+#define LOOP_LOG(...) lk::verbose_log_format(prq::kDialogLogSource, __LINE__, __VA_ARGS__)
 
 enum { kStopped = 9, kRestart = 7 };
 
@@ -157,7 +156,7 @@ bool LkPreReqDlg::check_installed(CSetupPreRequisite& requisite, const stringx& 
     set_row_status(row, 1657);
     return true;
   }
-  lk::verbose_log(L"The prerequisite appears to have failed...", kLogSource, __LINE__);
+  lk::verbose_log(L"The prerequisite appears to have failed...", prq::kDialogLogSource, __LINE__);
   switch (requisite.failure_behavior()) {
     case 1: {
       set_row_status(row, 1663);

@@ -15,6 +15,8 @@
 #include "ui/window_image.h"
 
 namespace prq {
+const wchar_t kDialogLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
+
 volatile bool& prerequisite_cancel_flag() {
   static volatile bool flag = false;
   return flag;
@@ -22,7 +24,6 @@ volatile bool& prerequisite_cancel_flag() {
 }  // namespace prq
 
 namespace {
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
 
 // The transfer texts in the run's language, for every dialog of the process.
 const lk::transfer_strings& dialog_transfer_strings() {
@@ -47,7 +48,7 @@ int LkPreReqDlg::run(HINSTANCE instance, const stringx& features, bool hidden_on
   execution_off_ = options.contains(L"EXECUTEMODE=None");
   if (quiet()) {
     if (needs_elevation_) {
-      lk::verbose_log(L"Administrative privileges are required, but setup is silent. Exiting setup.", kLogSource,
+      lk::verbose_log(L"Administrative privileges are required, but setup is silent. Exiting setup.", prq::kDialogLogSource,
                       __LINE__);
       return 9;
     }

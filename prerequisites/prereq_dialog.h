@@ -21,6 +21,8 @@ class CSetupSettings;
 struct scheduled_prerequisite;
 
 namespace prq {
+// The verbose-log source label of the dialog and its installation loop.
+extern const wchar_t kDialogLogSource[];
 // The phase's cancel flag: set by Cancel, read by the loop, the download
 // callback and the installer's progress handler.
 volatile bool& prerequisite_cancel_flag();

@@ -19,8 +19,7 @@
 
 namespace {
 
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
-#define DL_LOG(...) lk::verbose_log_format(kLogSource, __LINE__, __VA_ARGS__)
+#define DL_LOG(...) lk::verbose_log_format(prq::kDialogLogSource, __LINE__, __VA_ARGS__)
 
 // Only the last component of LocalFile names the file: folders in it are
 // not the description's to choose.
@@ -173,7 +172,7 @@ bool LkPreReqDlg::ask_retry(const stringx& url, const stringx& file) {
   HWND owner = window_ ? window_ : manager_.host_window();
   if (!owner || !settings_ || quiet()) return false;
   stringx question = text(1614, url.c_str());
-  lk::verbose_log_format(kLogSource, __LINE__, L"DownloadFiles: %s", question.c_str());
+  lk::verbose_log_format(prq::kDialogLogSource, __LINE__, L"DownloadFiles: %s", question.c_str());
   UINT style = MB_RETRYCANCEL;
   if (settings_->rtl_languages.count(settings_->ui_language)) style |= MB_RTLREADING | MB_RIGHT;
   int answer = MessageBoxW(owner, question.c_str(), setup_title(*settings_).c_str(), style);

@@ -15,7 +15,6 @@
 
 namespace {
 
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
 
 // The program of a command line (quoted or up to the first blank) and the rest.
 void split_command_line(const stringx& line, stringx& program, stringx& arguments) {
@@ -57,7 +56,7 @@ int LkPreReqDlg::elevated_restart() {
   manager_.restart_command_line(restart_line, own);
   split_command_line(restart_line, program, user_options);
   stringx arguments = user_options + elevated_arguments();
-  lk::verbose_log_format(kLogSource, __LINE__, L"Prerequisites need elevation; launching elevated with arguments: %s",
+  lk::verbose_log_format(prq::kDialogLogSource, __LINE__, L"Prerequisites need elevation; launching elevated with arguments: %s",
                          arguments.c_str());
 
   SHELLEXECUTEINFOW info = {};

@@ -18,7 +18,7 @@ void read_values(const sax::AttributeList& a, std::initializer_list<const wchar_
 
 void CSetupPreRequisite::flush_log_line(int source_line) {
   prq::write_engine_log(log_line_, source_line);
-  log_line_ = L"PrereqEngine: ";
+  log_line_ = prq::kEngineLogPrefix;
 }
 
 // One engine-log line: head, the items joined by ",", tail.

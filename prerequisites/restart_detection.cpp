@@ -4,6 +4,7 @@
 #include "foundation/scoped_handles.h"
 #include "prerequisites/fs_redirection.h"
 #include "prerequisites/restart_rules.h"
+#include "prerequisites/resume_registry.h"
 #include "prerequisites/setup_prerequisite.h"
 #include "transfer/file.h"
 
@@ -38,7 +39,8 @@ const wchar_t* const kCounterNames[5] = {L"RunOnce", L"RunOnceEx", L"PendingFile
 }  // namespace
 
 void CSetupPreRequisite::read_restart_counters(std::uint32_t counters[5]) {
-  counters[0] = value_count(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
+  // Registry names ignore case: the machine's RunOnce key has the user's name.
+  counters[0] = value_count(prq::kRunOnceKey);
   counters[1] = value_count(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx");
   counters[2] = pending_renames_size();
   counters[3] = value_count(L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations");

@@ -4,6 +4,7 @@
 #include "prerequisites/setup_prerequisite.h"
 
 #include "prerequisites/condition_rules.h"
+#include "prerequisites/engine_log.h"
 #include "prerequisites/prq_system.h"
 
 CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window, const volatile bool* cancel_flag,
@@ -15,7 +16,7 @@ CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window,
     root_keys_[i] = {name, reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name)))};
   }
   facts_ = prq::facts_from(os_version_, os_version_ex_);
-  log_line_ = L"PrereqEngine: ";
+  log_line_ = prq::kEngineLogPrefix;
 }
 
 CSetupPreRequisite::~CSetupPreRequisite() = default;
@@ -31,7 +32,7 @@ void CSetupPreRequisite::load(const stringx& path, bool evaluate_conditions, con
   // A file that exists but cannot be read is treated like a missing one.
   if (!prq::read_prq_text(path, text)) return;
 
-  log_line_ = L"PrereqEngine: ";
+  log_line_ = prq::kEngineLogPrefix;
   os_condition_seen_ = false;
   os_condition_matched_ = false;
   conditions_true_ = true;
