@@ -50,7 +50,7 @@ const ULONG kLaunchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MA
 
 }  // namespace
 
-void CSetupPreRequisite::engine_log(const stringx& text, int source_line) {
+void CSetupPreRequisite::engine_log(const wchar_t* text, int source_line) {
   log_line_.append(text);
   flush_log_line(source_line);
 }
@@ -70,7 +70,8 @@ bool CSetupPreRequisite::return_code_means_restart(std::uint32_t code) const {
 bool CSetupPreRequisite::ExecutePrerequisite(const stringx& data_folder, bool silent) {
   lk::verbose_log(L"CSetupPrerequisite::ExecutePrerequisite", prq::kEngineLogSource, __LINE__);
   data_folder_ = data_folder;
-  engine_log(L"Data File Location: " + data_folder, __LINE__);
+  log_line_.append(L"Data File Location: ").append(data_folder);
+  flush_log_line(__LINE__);
   PRQ_LOG(L"Attempting to execute prerequisite: %s", data_folder.c_str());
   // A description deleted since it was scheduled has nothing left to run.
   if (!prq::is_existing_file(prq_path_)) return true;
@@ -78,7 +79,7 @@ bool CSetupPreRequisite::ExecutePrerequisite(const stringx& data_folder, bool si
   bool msi = runs_msi();
   std::uint32_t code = msi && msi_progress_ ? ExecuteMsiWithProgress(data_folder, silent)
                                             : ExecuteGenericPrerequisite(data_folder, silent);
-  engine_log(stringx::formatted(L"Return Code from EXE: %d", int(code)), __LINE__);
+  engine_log(stringx::formatted(L"Return Code from EXE: %d", int(code)).c_str(), __LINE__);
   if (!msi) {
     reboot_required_ = detect_restart();
     if (reboot_required_) engine_log(L"Reboot Required", __LINE__);
@@ -109,18 +110,19 @@ std::uint32_t CSetupPreRequisite::ExecuteGenericPrerequisite(const stringx& data
   try {
     current_folder_scope cwd(data_folder);
     stringx file = stringx(data_folder).append_path(exe_file_.c_str());
-    stringx verb = file.ends_with(L".msi") || file.ends_with(L".exe") ? stringx(L"open") : stringx();
+    const wchar_t* verb = file.ends_with(L".msi") || file.ends_with(L".exe") ? L"open" : L"";
     stringx arguments = expand_command_line(silent || hidden_ ? cmdline_silent_ : cmdline_);
-    int show = force_silent_ == L"1" && force_silent_.length() == 1 ? SW_HIDE : SW_SHOWNORMAL;
-    engine_log(L"Launching: " + file + L" [" + verb + L"] " + arguments, __LINE__);
+    int show = force_silent_ == L"1" ? SW_HIDE : SW_SHOWNORMAL;
+    log_line_.append(L"Launching: ").append(file).append(L" [").append(verb).append(L"] ").append(arguments);
+    flush_log_line(__LINE__);
     take_restart_snapshot();
-    PRQ_LOG(L"Creating new process for prerequisite, launching command line %s [%s] %s", file.c_str(), verb.c_str(),
+    PRQ_LOG(L"Creating new process for prerequisite, launching command line %s [%s] %s", file.c_str(), verb,
             arguments.c_str());
 
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = kLaunchMask;
-    info.lpVerb = verb.empty() ? nullptr : verb.c_str();
+    info.lpVerb = *verb ? verb : nullptr;
     info.lpFile = file.c_str();
     info.lpParameters = arguments.c_str();
     info.lpDirectory = data_folder.c_str();

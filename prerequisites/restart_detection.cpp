@@ -68,7 +68,7 @@ bool CSetupPreRequisite::detect_restart() {
   read_restart_counters(now);
   for (int i = 0; i < 5; ++i) {
     if (now[i] > restart_snapshot_[i]) {
-      engine_log(stringx::formatted(L"Reboot required - %s key added", kCounterNames[i]), __LINE__);
+      engine_log(stringx::formatted(L"Reboot required - %s key added", kCounterNames[i]).c_str(), __LINE__);
       return true;
     }
   }

@@ -118,7 +118,7 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   void log_element(const wchar_t* head, std::initializer_list<const stringx*> items, const wchar_t* tail,
                    int source_line);
   // One engine-log line made of `text` alone.
-  void engine_log(const stringx& text, int source_line);
+  void engine_log(const wchar_t* text, int source_line);
   bool runs_msi() const;
   bool right_to_left() const;
   bool quiet() const;
