@@ -61,8 +61,7 @@ int LkPreReqDlg::install_one(int index, const scheduled_prerequisite& entry, int
   stringx name = display_name(entry.prq_path);
 
   if (requisite.optional() && !quiet() && !entry.hidden) {
-    stringx product = settings_ ? settings_->product_name : stringx();
-    const wchar_t* inserts[] = {product.c_str(), name.c_str()};
+    const wchar_t* inserts[] = {product_name(), name.c_str()};
     stringx question = format_positional(text(1669).c_str(), inserts, 2);
     if (ask(question, MB_YESNO | MB_ICONQUESTION, IDYES) == IDNO) {
       set_row_status(row, 1666);
@@ -142,8 +141,7 @@ bool LkPreReqDlg::handle_restart(CSetupPreRequisite& requisite, int& result) {
 }
 
 bool LkPreReqDlg::ask_restart() {
-  stringx product = settings_ ? settings_->product_name : stringx();
-  return ask(text(1668, product.c_str()), MB_YESNO | MB_ICONQUESTION, IDYES) == IDYES;
+  return ask(text(1668, product_name()), MB_YESNO | MB_ICONQUESTION, IDYES) == IDYES;
 }
 
 void LkPreReqDlg::restart_windows() { lk::restart_windows(); }

@@ -39,6 +39,8 @@ LkPreReqDlg::~LkPreReqDlg() { start_stop_progress(false); }
 
 bool LkPreReqDlg::quiet() const { return settings_ && settings_->quiet(); }
 
+const wchar_t* LkPreReqDlg::product_name() const { return settings_ ? settings_->product_name.c_str() : L""; }
+
 int LkPreReqDlg::run(HINSTANCE instance, const stringx& features, bool hidden_only, HANDLE*) {
   window_ = list_ = bar_ = nullptr;
   features_ = features;

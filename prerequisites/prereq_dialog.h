@@ -97,6 +97,8 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   bool check_installed(CSetupPreRequisite& requisite, const stringx& prq_path, int row);
   bool msi_gate(CSetupPreRequisite& requisite, int& result);
   stringx text(unsigned id, const wchar_t* a1 = nullptr, const wchar_t* a2 = nullptr);
+  // setup.ini's product name; empty without settings.
+  const wchar_t* product_name() const;
   HWND progress_bar();
   void restart_windows();
   void pump_messages();

@@ -107,8 +107,7 @@ void LkPreReqDlg::on_init(HWND window) {
     if (HWND control = GetDlgItem(window, id); control && font_.valid())
       SendMessageW(control, WM_SETFONT, WPARAM(font_.get()), FALSE);
   ShowWindow(bar_, SW_HIDE);
-  stringx product = settings_ ? settings_->product_name : stringx();
-  SetDlgItemTextW(window, IDC_PREREQ_INTRO, text(IDS_PREREQ_INTRO, product.c_str()).c_str());
+  SetDlgItemTextW(window, IDC_PREREQ_INTRO, text(IDS_PREREQ_INTRO, product_name()).c_str());
   fill_list();
   if (needs_elevation_) SendDlgItemMessageW(window, IDC_PREREQ_INSTALL, BCM_SETSHIELD, 0, TRUE);
 }

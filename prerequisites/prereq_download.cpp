@@ -75,10 +75,14 @@ stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx
     if (!lk::create_directory_tree(folder)) return stringx();
     if (i == 0) manager_.add_cleanup_file(folder);
     stringx target = joined(folder, name);
-    manager_.host_holds_file(requisite.prereq_id() + L"." + name);
+    stringx held = requisite.prereq_id();
+    held.append(L".").append(name);
+    manager_.host_holds_file(held);
     if (window_) {
       set_row_status(row, 1665);
-      set_status_text(text(1665) + L": " + name);
+      stringx status = text(1665);
+      status.append(L": ").append(name);
+      set_status_text(status);
       first_download();
     }
     if (!download_file(requisite, target, i, count)) return stringx();

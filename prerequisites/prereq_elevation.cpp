@@ -38,10 +38,10 @@ void split_command_line(const stringx& line, stringx& program, stringx& argument
 stringx LkPreReqDlg::elevated_arguments() {
   stringx arguments;
   manager_.host_command_line(arguments);
-  arguments += L" /runprerequisites\"" + features_ + L"\"";
+  arguments.append(L" /runprerequisites\"").append(features_).append(L"\"");
   stringx debug_log;
   manager_.debug_log_path(debug_log);
-  if (!debug_log.empty()) arguments += L" /debuglog\"" + debug_log + L"\"";
+  if (!debug_log.empty()) arguments.append(L" /debuglog\"").append(debug_log).append(L"\"");
   return arguments;
 }
 
@@ -55,7 +55,8 @@ int LkPreReqDlg::elevated_restart() {
   stringx restart_line, program, user_options;
   manager_.restart_command_line(restart_line, own);
   split_command_line(restart_line, program, user_options);
-  stringx arguments = user_options + elevated_arguments();
+  stringx& arguments = user_options;
+  arguments.append(elevated_arguments());
   lk::verbose_log_format(prq::kDialogLogSource, __LINE__, L"Prerequisites need elevation; launching elevated with arguments: %s",
                          arguments.c_str());
 
