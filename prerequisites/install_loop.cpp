@@ -79,7 +79,7 @@ int LkPreReqDlg::install_one(int index, const scheduled_prerequisite& entry, int
   if (cancel) return kStopped;
   if (data_folder.empty()) {
     set_row_status(row, 1663);
-    ask(text(1655, name.c_str()), MB_ICONWARNING, 0);
+    ask_about(1655, name.c_str(), MB_ICONWARNING, 0);
     return kStopped;
   }
 
@@ -141,7 +141,7 @@ bool LkPreReqDlg::handle_restart(CSetupPreRequisite& requisite, int& result) {
 }
 
 bool LkPreReqDlg::ask_restart() {
-  return ask(text(1668, product_name()), MB_YESNO | MB_ICONQUESTION, IDYES) == IDYES;
+  return ask_about(1668, product_name(), MB_YESNO | MB_ICONQUESTION, IDYES) == IDYES;
 }
 
 void LkPreReqDlg::restart_windows() { lk::restart_windows(); }
@@ -161,11 +161,11 @@ bool LkPreReqDlg::check_installed(CSetupPreRequisite& requisite, const stringx& 
       // Nobody answers in a silent run: a required prerequisite that failed
       // stops it, an optional one lets it go on.
       int silent_answer = requisite.optional() ? IDYES : IDNO;
-      return ask(text(1656, current_name_.c_str()), MB_YESNO | MB_ICONQUESTION, silent_answer) != IDNO;
+      return ask_about(1656, current_name_.c_str(), MB_YESNO | MB_ICONQUESTION, silent_answer) != IDNO;
     }
     case 2:
       set_row_status(row, 1663);
-      ask(text(1667, current_name_.c_str()), MB_ICONERROR, 0);
+      ask_about(1667, current_name_.c_str(), MB_ICONERROR, 0);
       return false;
     default:
       set_row_status(row, 1657);

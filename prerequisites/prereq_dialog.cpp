@@ -88,6 +88,10 @@ int LkPreReqDlg::ask(const stringx& question, UINT style, int default_answer) {
   return message_box(*settings_, window_, question, style, default_answer, 0);
 }
 
+int LkPreReqDlg::ask_about(unsigned id, const wchar_t* insert, UINT style, int default_answer) {
+  return ask(text(id, insert), style, default_answer);
+}
+
 bool LkPreReqDlg::cancel_requested() {
   return window_ ? prq::prerequisite_cancel_flag() : manager_.cancel_requested();
 }

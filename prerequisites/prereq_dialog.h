@@ -97,6 +97,8 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   bool check_installed(CSetupPreRequisite& requisite, const stringx& prq_path, int row);
   bool msi_gate(CSetupPreRequisite& requisite, int& result);
   stringx text(unsigned id, const wchar_t* a1 = nullptr, const wchar_t* a2 = nullptr);
+  // ask() with the text of string `id` around `insert`.
+  int ask_about(unsigned id, const wchar_t* insert, UINT style, int default_answer);
   // setup.ini's product name; empty without settings.
   const wchar_t* product_name() const;
   HWND progress_bar();

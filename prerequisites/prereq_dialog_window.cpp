@@ -165,7 +165,7 @@ void LkPreReqDlg::on_cancel() {
     cancel = true;
     return;
   }
-  if (ask(text(IDS_PREREQ_CANCEL_AFTER, current_name_.c_str()), MB_YESNO | MB_ICONQUESTION, IDNO) == IDYES) {
+  if (ask_about(IDS_PREREQ_CANCEL_AFTER, current_name_.c_str(), MB_YESNO | MB_ICONQUESTION, IDNO) == IDYES) {
     cancel = true;
     EnableWindow(GetDlgItem(window_, IDC_PREREQ_CANCEL), FALSE);
   } else {

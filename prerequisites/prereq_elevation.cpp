@@ -84,6 +84,6 @@ int LkPreReqDlg::elevated_restart() {
   for (int row = 0; row < rows; ++row) set_row_status(row, 1663);
   current_hidden_ = hidden;
   stringx first = manager_.scheduled().empty() ? stringx() : manager_.scheduled().begin()->second.prq_path;
-  ask(text(1667, first.path_file_name(true).c_str()), MB_ICONERROR, 0);
+  ask_about(1667, first.path_file_name(true).c_str(), MB_ICONERROR, 0);
   return 9;
 }
