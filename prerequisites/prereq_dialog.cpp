@@ -71,8 +71,12 @@ void LkPreReqDlg::set_row_status(int row, unsigned string_id) {
   item.iSubItem = 0;
   item.pszText = const_cast<wchar_t*>(status.c_str());
   SendMessageW(list_, LVM_SETITEMTEXTW, WPARAM(row), LPARAM(&item));
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
+  fit_columns();
+}
+
+void LkPreReqDlg::fit_columns() {
+  for (int column = 0; column < 2; ++column)
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, WPARAM(column), LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void LkPreReqDlg::set_status_text(const stringx& status) {

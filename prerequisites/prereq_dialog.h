@@ -109,6 +109,10 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void on_init(HWND window);
   void fill_list();
+  // Both list columns as wide as their texts and headers.
+  void fit_columns();
+  // The dialog control's text: string `string_id` around `insert`.
+  void set_control_text(int control, unsigned string_id, const wchar_t* insert = nullptr);
   void on_install();
   void on_cancel();
   void refresh_download_texts(std::uint64_t done);

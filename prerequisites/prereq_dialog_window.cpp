@@ -100,29 +100,33 @@ void LkPreReqDlg::on_init(HWND window) {
     if (font_.valid()) SendMessageW(window, WM_SETFONT, WPARAM(font_.get()), FALSE);
   }
   if (settings_) SetWindowTextW(window, setup_title(*settings_).c_str());
-  SetDlgItemTextW(window, IDC_PREREQ_INSTALL, text(IDS_PREREQ_INSTALL).c_str());
-  SetDlgItemTextW(window, IDC_PREREQ_CANCEL, text(IDS_PREREQ_CANCEL).c_str());
+  set_control_text(IDC_PREREQ_INSTALL, IDS_PREREQ_INSTALL);
+  set_control_text(IDC_PREREQ_CANCEL, IDS_PREREQ_CANCEL);
   for (int id : {IDC_PREREQ_INSTALL, IDC_PREREQ_CANCEL, IDC_PREREQ_STATUS, IDC_PREREQ_HOST_CONTROL,
                  IDC_PREREQ_TRANSFER, IDC_PREREQ_TIME_LEFT, IDC_PREREQ_FONT_ONLY, IDC_PREREQ_INTRO, IDC_PREREQ_LIST})
     if (HWND control = GetDlgItem(window, id); control && font_.valid())
       SendMessageW(control, WM_SETFONT, WPARAM(font_.get()), FALSE);
   ShowWindow(bar_, SW_HIDE);
-  SetDlgItemTextW(window, IDC_PREREQ_INTRO, text(IDS_PREREQ_INTRO, product_name()).c_str());
+  set_control_text(IDC_PREREQ_INTRO, IDS_PREREQ_INTRO, product_name());
   fill_list();
   if (needs_elevation_) SendDlgItemMessageW(window, IDC_PREREQ_INSTALL, BCM_SETSHIELD, 0, TRUE);
 }
 
+void LkPreReqDlg::set_control_text(int control, unsigned string_id, const wchar_t* insert) {
+  SetDlgItemTextW(window_, control, text(string_id, insert).c_str());
+}
+
 void LkPreReqDlg::fill_list() {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
-  stringx status = text(IDS_PREREQ_COLUMN_STATUS), requirement = text(IDS_PREREQ_COLUMN_REQUIREMENT);
-  LVCOLUMNW column = {};
-  column.mask = LVCF_TEXT | LVCF_SUBITEM;
-  column.pszText = const_cast<wchar_t*>(status.c_str());
-  column.iSubItem = 0;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, LPARAM(&column));
-  column.pszText = const_cast<wchar_t*>(requirement.c_str());
-  column.iSubItem = 1;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 1, LPARAM(&column));
+  static const unsigned titles[] = {IDS_PREREQ_COLUMN_STATUS, IDS_PREREQ_COLUMN_REQUIREMENT};
+  for (int i = 0; i < 2; ++i) {
+    stringx title = text(titles[i]);
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(title.c_str());
+    column.iSubItem = i;
+    SendMessageW(list_, LVM_INSERTCOLUMNW, WPARAM(i), LPARAM(&column));
+  }
   stringx pending = text(IDS_PREREQ_PENDING);
   int row = 0;
   for (const auto& entry : manager_.scheduled()) {
@@ -138,8 +142,7 @@ void LkPreReqDlg::fill_list() {
     SendMessageW(list_, LVM_SETITEMTEXTW, WPARAM(row), LPARAM(&item));
     ++row;
   }
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
+  fit_columns();
 }
 
 void LkPreReqDlg::on_install() {
