@@ -30,7 +30,11 @@ stringx last_component(const stringx& path) {
   return slash < 0 ? path : path.substr(slash + 1);
 }
 
-stringx joined(const stringx& folder, const stringx& name) { return stringx(folder).append_path(name.c_str()); }
+stringx joined(const stringx& folder, const wchar_t* name) {
+  stringx path = folder;
+  path.append_path(name);
+  return path;
+}
 
 // The name under which an alternative description is stored.
 stringx alt_prq_local_name(const stringx& url) {
@@ -59,7 +63,7 @@ int copy_callback(void* context, int code, const wchar_t* text, std::uint32_t lo
 }  // namespace
 
 stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx& download_root, int row) {
-  stringx folder = joined(download_root, requisite.prereq_id());
+  stringx folder = joined(download_root, requisite.prereq_id().c_str());
   int count = requisite.file_count();
   if (count < 1) return folder;
   for (int i = 0; i < count; ++i) {
@@ -69,12 +73,13 @@ stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx
       return stringx();
     }
     if (i == 0 && settings_) {
-      stringx media_folder = joined(joined(settings_->source_folder, L"LKSetupPrerequisites"), requisite.prereq_id());
-      if (lk::path_exists(joined(media_folder, name), lk::exists_as_file)) return media_folder;
+      stringx media_folder =
+          joined(joined(settings_->source_folder, L"LKSetupPrerequisites"), requisite.prereq_id().c_str());
+      if (lk::path_exists(joined(media_folder, name.c_str()), lk::exists_as_file)) return media_folder;
     }
     if (!lk::create_directory_tree(folder)) return stringx();
     if (i == 0) manager_.add_cleanup_file(folder);
-    stringx target = joined(folder, name);
+    stringx target = joined(folder, name.c_str());
     stringx held = requisite.prereq_id();
     held.append(L".").append(name);
     manager_.host_holds_file(held);
@@ -93,15 +98,17 @@ stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx
 bool LkPreReqDlg::download_file(CSetupPreRequisite& requisite, stringx& target, int index, int& file_count) {
   stringx folder = target.path_directory();
   if (index == 0 && !requisite.alt_prq_url().empty()) {
-    stringx alt = requisite.alt_prq_url();
+    // Loading the alternative description replaces this text; it is not
+    // used after that.
+    const stringx& alt = requisite.alt_prq_url();
     if (!trusted_description_source(alt)) {
       DL_LOG(L"AltPrqURL %s is not used: a description over plain http could change what is run", alt.c_str());
     } else {
-      stringx local = joined(folder, alt_prq_local_name(alt));
+      stringx local = joined(folder, alt_prq_local_name(alt).c_str());
       if (download_to_file(alt, local)) {
         requisite.load(local, false, L"");
         file_count = requisite.file_count();
-        target = joined(folder, last_component(requisite.file_local_file(0)));
+        target = joined(folder, last_component(requisite.file_local_file(0)).c_str());
       } else {
         DL_LOG(L"AltPrqURL %s could not be fetched; the original description stays", alt.c_str());
       }
