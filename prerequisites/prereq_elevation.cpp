@@ -16,9 +16,9 @@
 namespace {
 
 
-// The program of a command line (quoted or up to the first blank) and the rest.
-void split_command_line(const stringx& line, stringx& program, stringx& arguments) {
-  stringx text = line;
+// The program of a command line (quoted or up to the first blank) and the
+// rest; the line is trimmed of blanks first.
+void split_command_line(stringx& text, stringx& program, stringx& arguments) {
   text.trim(L" ");
   int end;
   if (!text.empty() && text[0] == L'"') {
@@ -83,7 +83,8 @@ int LkPreReqDlg::elevated_restart() {
   current_hidden_ = false;
   for (int row = 0; row < rows; ++row) set_row_status(row, 1663);
   current_hidden_ = hidden;
-  stringx first = manager_.scheduled().empty() ? stringx() : manager_.scheduled().begin()->second.prq_path;
-  ask_about(1667, first.path_file_name(true).c_str(), MB_ICONERROR, 0);
+  const auto& scheduled = manager_.scheduled();
+  stringx first = scheduled.empty() ? stringx() : scheduled.begin()->second.prq_path.path_file_name(true);
+  ask_about(1667, first.c_str(), MB_ICONERROR, 0);
   return 9;
 }
