@@ -158,13 +158,9 @@ void Reader::character_data(const wchar_t* t, std::size_t len) {
     bool space = is_space(t[i]);
     std::size_t j = i;
     while (j < len && is_space(t[j]) == space) ++j;
-    if (space) {
-      string run(t + i, j - i);
-      h_.ignorableWhitespace(run, 0, run.length());
-    } else {
-      string run = decode_entities(t + i, j - i);
-      h_.characters(run, 0, run.length());
-    }
+    string run = space ? string(t + i, j - i) : decode_entities(t + i, j - i);
+    if (space) h_.ignorableWhitespace(run, 0, run.length());
+    else h_.characters(run, 0, run.length());
     i = j;
   }
 }
@@ -180,8 +176,10 @@ string AttributeList::getValue(const wchar_t* name) const {
 }
 
 string decode_entities(const wchar_t* text, std::size_t length) {
-  string out;
-  out.reserve(length);
+  // A reference is never shorter than its character: a buffer of the
+  // input's length holds the result.
+  std::vector<wchar_t> out(length + 1, L'\0');
+  wchar_t* to = out.data();
   std::size_t i = 0;
   while (i < length) {
     wchar_t c = text[i];
@@ -195,15 +193,15 @@ string decode_entities(const wchar_t* text, std::size_t length) {
         }
       wchar_t decoded;
       if (semi != npos && reference_char(text + i + 1, semi - i - 1, decoded)) {
-        out.push_back(decoded);
+        *to++ = decoded;
         i = semi + 1;
         continue;
       }
     }
-    out.push_back(c);
+    *to++ = c;
     ++i;
   }
-  return out;
+  return string(out.data(), std::size_t(to - out.data()));
 }
 
 void Parser::parse(const string& text, DocumentHandler& handler) {
