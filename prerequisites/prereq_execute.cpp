@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <vector>
-
 #include "foundation/process_launch.h"
 #include "foundation/scoped_handles.h"
 #include "contracts/setup_settings.h"
@@ -25,25 +23,23 @@ namespace {
 
 #define PRQ_LOG(...) lk::verbose_log_format(prq::kEngineLogSource, __LINE__, __VA_ARGS__)
 
-// The process's current folder for the length of one launch.
+// The process's current folder for the length of one launch. Windows keeps
+// a current folder within MAX_PATH characters, so the buffer always holds it.
 class current_folder_scope {
  public:
   explicit current_folder_scope(const stringx& folder) {
-    DWORD n = GetCurrentDirectoryW(0, nullptr);
-    if (n) {
-      std::vector<wchar_t> buffer(n + 1);
-      if (GetCurrentDirectoryW(n + 1, buffer.data())) saved_ = buffer.data();
-    }
+    DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, saved_);
+    if (n == 0 || n > MAX_PATH) saved_[0] = L'\0';
     SetCurrentDirectoryW(folder.c_str());
   }
   ~current_folder_scope() {
-    if (!saved_.empty()) SetCurrentDirectoryW(saved_.c_str());
+    if (saved_[0]) SetCurrentDirectoryW(saved_);
   }
   current_folder_scope(const current_folder_scope&) = delete;
   current_folder_scope& operator=(const current_folder_scope&) = delete;
 
  private:
-  stringx saved_;
+  wchar_t saved_[MAX_PATH + 1];
 };
 
 const ULONG kLaunchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOZONECHECKS;
