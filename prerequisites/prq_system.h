@@ -14,7 +14,7 @@ namespace prq {
 // GetVersionExW into both records; a record the system cannot fill is all zero.
 void read_version_records(OSVERSIONINFOW& basic, OSVERSIONINFOEXW& extended);
 // The facts of the operating-system test from the records and the system.
-system_facts facts_from(const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& extended);
+void fill_system_facts(system_facts& f, const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& extended);
 
 // A file, not a folder, exists at `path`.
 bool is_existing_file(const stringx& path);

@@ -15,7 +15,7 @@ CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window,
     const wchar_t* name = prq::kRegistryRootNames[i];
     root_keys_[i] = {name, reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name)))};
   }
-  facts_ = prq::facts_from(os_version_, os_version_ex_);
+  prq::fill_system_facts(facts_, os_version_, os_version_ex_);
   log_line_ = prq::kEngineLogPrefix;
 }
 
