@@ -77,11 +77,18 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
   if (slash < 0 || slash == reference.length() - 1) return path;
   HKEY root = root_key(reference.c_str(), std::size_t(slash));
   if (!root) return path;
-  stringx key_and_value = reference.substr(slash + 1);
-  int last = key_and_value.rfind(L'\\');
-  stringx subkey = last < 0 ? stringx() : key_and_value.substr(0, last);
-  stringx value_name = last < 0 ? key_and_value : key_and_value.substr(last + 1);
-  stringx text = prq::read_registry_text(root, subkey.c_str(), value_name.c_str(), KEY_READ);
+  // The value name follows the last backslash; the key path lies between
+  // the two, cut off in place.
+  wchar_t* text_after_root = &reference[std::size_t(slash + 1)];
+  const wchar_t* subkey = L"";
+  const wchar_t* value_name = text_after_root;
+  int last = reference.rfind(L'\\');
+  if (last > slash) {
+    reference[std::size_t(last)] = L'\0';
+    subkey = text_after_root;
+    value_name = reference.c_str() + last + 1;
+  }
+  stringx text = prq::read_registry_text(root, subkey, value_name, KEY_READ);
   if (text.empty()) return rest;
   text.append_path(rest.c_str());
   return text;
