@@ -79,33 +79,34 @@ bool CSetupPrereqMgr::check(const stringx& features, bool& needs_admin, bool& ha
   scheduled_.clear();
   needs_admin = has_visible = false;
   CSetupSettings* settings = host_.get_settings();
+  const stringx none;
   for (int n = 0;; ++n) {
     stringx name = setup_value(L"PreReq%d", n);
     if (name.empty()) break;
     MGR_LOG(L"Checking setup prerequisite '%s'", name.c_str());
     stringx offered = setup_value(L"PreReqFeatures%d", n);
     if (!offered.empty()) host_.set_host_value(15, L"1", nullptr);
-    if (features.empty() && offered.empty()) {
-      MGR_LOG(L"Prerequisite '%s' scheduled before feature selection", name.c_str());
-    } else if (!features_match(features, offered)) {
-      MGR_LOG(L"Features do not match for prerequisite '%s'", name.c_str());
-      continue;
-    } else {
-      MGR_LOG(L"Features match for prerequisite '%s'", name.c_str());
-    }
-    if (settings && !settings->no_engine && !host_.provide_setup_file(name, 1, 1, L"", 1)) continue;
+    bool before_selection = features.empty() && offered.empty();
+    bool match = before_selection || features_match(features, offered);
+    MGR_LOG(before_selection ? L"Prerequisite '%s' scheduled before feature selection"
+            : match          ? L"Features match for prerequisite '%s'"
+                             : L"Features do not match for prerequisite '%s'",
+            name.c_str());
+    if (!match) continue;
+    if (settings && !settings->no_engine && !host_.provide_setup_file(name, 1, 1, none, 1)) continue;
 
-    stringx path = settings ? settings->source_folder : stringx();
+    stringx path;
+    if (settings) path = settings->source_folder;
     path.append_path(L"LKSetupPrerequisites").append_path(name.c_str());
     CSetupPreRequisite requisite(nullptr, nullptr, nullptr, settings);
-    requisite.load(path, true, L"");
+    requisite.load(path, true, none);
     if (host_.admin_install_mode() != 1 && (!requisite.conditions_met() || n <= host_.get_resume_index())) {
       MGR_LOG(L"Skipping prerequisite '%s' because it was installed before the reboot", name.c_str());
       continue;
     }
     scheduled_prerequisite& entry = scheduled_[n];
     entry.hidden = requisite.hidden();
-    entry.prq_path = path;
+    entry.prq_path = std::move(path);
     if (!requisite.lua()) needs_admin = true;
     if (!requisite.hidden()) has_visible = true;
   }
