@@ -15,6 +15,7 @@
 #include "prerequisites/prereq_mgr.h"
 #include "prerequisites/setup_prerequisite.h"
 #include "reporting/verbose_log.h"
+#include "ui/dialog.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -185,7 +186,7 @@ bool LkPreReqDlg::ask_retry(const stringx& url, const stringx& file) {
   stringx question = text(1614, url.c_str());
   lk::verbose_log_format(prq::kDialogLogSource, __LINE__, L"DownloadFiles: %s", question.c_str());
   UINT style = MB_RETRYCANCEL;
-  if (settings_->rtl_languages.count(settings_->ui_language)) style |= MB_RTLREADING | MB_RIGHT;
+  if (ui::right_to_left(*settings_)) style |= MB_RTLREADING | MB_RIGHT;
   int answer = MessageBoxW(owner, question.c_str(), setup_title(*settings_).c_str(), style);
   lk::delete_file(file.c_str());
   return answer == IDRETRY;

@@ -18,6 +18,7 @@
 #include "prerequisites/setup_prerequisite.h"
 #include "prerequisites/shell_launch.h"
 #include "reporting/verbose_log.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void CSetupPreRequisite::engine_log(const wchar_t* text, int source_line) {
 bool CSetupPreRequisite::runs_msi() const { return exe_file_.ends_with(L".msi"); }
 
 bool CSetupPreRequisite::right_to_left() const {
-  return settings_ && settings_->rtl_languages.count(settings_->ui_language) != 0;
+  return settings_ && ui::right_to_left(*settings_);
 }
 
 bool CSetupPreRequisite::quiet() const { return settings_ && settings_->quiet(); }
@@ -81,10 +82,11 @@ bool CSetupPreRequisite::ExecutePrerequisite(const stringx& data_folder, bool si
     if (reboot_required_) engine_log(L"Reboot Required", __LINE__);
   }
   if (return_code_means_restart(code)) {
-    const wchar_t* what = reboot_behavior_ == 4    ? L"Exit Code Match -- Reboot Ignored"
-                          : reboot_behavior_ == 1  ? L"Exit Code Match -- Exiting Now"
-                          : reboot_behavior_ == 32 ? L"Exit Code Match -- Rebooting Later"
-                                                   : L"Exit Code Match -- Rebooting Now";
+    const wchar_t* what = reboot_behavior_ == 4    ? L"Reboot Ignored"
+                          : reboot_behavior_ == 1  ? L"Exiting Now"
+                          : reboot_behavior_ == 32 ? L"Rebooting Later"
+                                                   : L"Rebooting Now";
+    log_line_.append(L"Exit Code Match -- ");
     engine_log(what, __LINE__);
     reboot_required_ = true;
   }
