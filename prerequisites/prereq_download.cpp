@@ -132,7 +132,7 @@ bool LkPreReqDlg::download_file(CSetupPreRequisite& requisite, stringx& target, 
   lk::digest_kind kind = lk::digest_kind::md5;
   stringx actual;
   if (lk::digest_kind_of_checksum(expected, &kind))
-    actual = kind == lk::digest_kind::md5 ? md5_text(target) : lk::file_digest_text(target, kind);
+    actual = lk::file_digest_text(target, kind);  // for MD5 exactly md5_text(target)
   if (!actual.empty() && actual.equals(expected)) return true;
   DL_LOG(L"DownloadFiles: checksum mismatch for %s (%I64u bytes): expected %s, computed %s", url.c_str(),
          file_size(target), expected.c_str(), actual.empty() ? L"(none)" : actual.c_str());
