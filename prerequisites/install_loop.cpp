@@ -74,7 +74,8 @@ int LkPreReqDlg::install_one(int index, const scheduled_prerequisite& entry, int
   if (!msi_gate(requisite, gate_result)) return gate_result;
 
   downloading_ = true;
-  stringx data_folder = download_files(requisite, settings_ ? settings_->temp_folder : stringx(), row);
+  const stringx no_folder;
+  stringx data_folder = download_files(requisite, settings_ ? settings_->temp_folder : no_folder, row);
   downloading_ = false;
   if (cancel) return kStopped;
   if (data_folder.empty()) {
@@ -174,7 +175,7 @@ bool LkPreReqDlg::check_installed(CSetupPreRequisite& requisite, const stringx& 
 }
 
 void LkPreReqDlg::register_resume(int index) {
-  stringx product = settings_ ? prq::bookkeeping_product_name(*settings_) : stringx();
+  stringx product = prq::bookkeeping_product_name(settings_);
   lk::scoped_registry_key key;
   if (prq::open_user_key(prq::kCurrentVersionKey, key))
     set_string_value(key.get(), prq::resume_value_name(product).c_str(), stringx::formatted(L"%d", index));

@@ -116,7 +116,7 @@ bool CSetupPrereqMgr::check(const stringx& features, bool& needs_admin, bool& ha
 int CSetupPrereqMgr::run(int mode, const stringx& features, bool register_restart, HANDLE* result_handle) {
   MGR_LOG(L"Running setup prerequisites (%s)...", features.c_str());
   CSetupSettings* settings = host_.get_settings();
-  stringx product = settings ? prq::bookkeeping_product_name(*settings) : stringx();
+  stringx product = prq::bookkeeping_product_name(settings);
   stringx resume_name = prq::resume_value_name(product), features_name = prq::features_value_name(product);
 
   // The key stays open for the clean-up at the end of the phase.

@@ -9,7 +9,9 @@ const wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows\\CurrentVers
 const wchar_t kRunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t kRunOnceValue[] = L"  LKSetupPrerequisistes";
 
-stringx bookkeeping_product_name(const CSetupSettings& s) {
+stringx bookkeeping_product_name(const CSetupSettings* settings) {
+  if (!settings) return stringx();
+  const CSetupSettings& s = *settings;
   if (s.script_driven == 4) return s.product_name;
   stringx installed = lk::installed_product_name(s.product_code);
   return installed.empty() ? s.product_name : installed;

@@ -17,7 +17,8 @@ extern const wchar_t kRunOnceValue[];
 // The product name in the value names: setup.ini's for a script-driven
 // setup, otherwise what Windows Installer reports for the product code,
 // setup.ini's when it reports nothing.
-stringx bookkeeping_product_name(const CSetupSettings& settings);
+// Empty without settings.
+stringx bookkeeping_product_name(const CSetupSettings* settings);
 // "%LK_PREREQ%-<product>" and "%LK_PREREQF%-<product>".
 stringx resume_value_name(const stringx& product);
 stringx features_value_name(const stringx& product);

@@ -65,15 +65,12 @@ bool CSetupPreRequisite::conditions_met() const {
 
 bool CSetupPreRequisite::conditions_present_and_met() const { return condition_seen_ && conditions_met(); }
 
-stringx CSetupPreRequisite::file_local_file(int index) const {
-  return index >= 0 && index < file_count() ? files_[std::size_t(index)].LocalFile : stringx();
+stringx CSetupPreRequisite::file_field(int index, stringx file_entry::*field) const {
+  return index >= 0 && index < file_count() ? files_[std::size_t(index)].*field : stringx();
 }
-stringx CSetupPreRequisite::file_url(int index) const {
-  return index >= 0 && index < file_count() ? files_[std::size_t(index)].URL : stringx();
-}
-stringx CSetupPreRequisite::file_checksum(int index) const {
-  return index >= 0 && index < file_count() ? files_[std::size_t(index)].CheckSum : stringx();
-}
+stringx CSetupPreRequisite::file_local_file(int index) const { return file_field(index, &file_entry::LocalFile); }
+stringx CSetupPreRequisite::file_url(int index) const { return file_field(index, &file_entry::URL); }
+stringx CSetupPreRequisite::file_checksum(int index) const { return file_field(index, &file_entry::CheckSum); }
 
 HKEY CSetupPreRequisite::root_key(const wchar_t* name, std::size_t length) const {
   for (const auto& entry : root_keys_)

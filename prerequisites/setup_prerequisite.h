@@ -120,6 +120,8 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   // One engine-log line made of `text` alone.
   void engine_log(const wchar_t* text, int source_line);
   bool runs_msi() const;
+  // One text of file entry `index`; empty for an index out of range.
+  stringx file_field(int index, stringx file_entry::*field) const;
   bool right_to_left() const;
   bool quiet() const;
   void read_restart_counters(std::uint32_t counters[5]);
