@@ -22,7 +22,7 @@ class AttributeList {
   int getLength() const { return int(items_.size() / 2); }
   const lk::stringx& getName(int index) const { return items_[2 * std::size_t(index)]; }
 
-  void add(lk::stringx name, lk::stringx value) {
+  void add(lk::stringx&& name, lk::stringx&& value) {
     items_.push_back(std::move(name));
     items_.push_back(std::move(value));
   }
