@@ -107,7 +107,8 @@ std::uint32_t CSetupPreRequisite::ExecuteGenericPrerequisite(const stringx& data
   lk::verbose_log(L"CSetupPreRequisite::ExecuteGenericPrerequisite", prq::kEngineLogSource, __LINE__);
   try {
     current_folder_scope cwd(data_folder);
-    stringx file = stringx(data_folder).append_path(exe_file_.c_str());
+    stringx file = data_folder;
+    file.append_path(exe_file_.c_str());
     const wchar_t* verb = file.ends_with(L".msi") || file.ends_with(L".exe") ? L"open" : L"";
     stringx arguments = expand_command_line(silent || hidden_ ? cmdline_silent_ : cmdline_);
     int show = force_silent_ == L"1" ? SW_HIDE : SW_SHOWNORMAL;
