@@ -75,7 +75,7 @@ stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx
     }
     if (i == 0 && settings_) {
       stringx media_folder =
-          joined(joined(settings_->source_folder, L"LKSetupPrerequisites"), requisite.prereq_id().c_str());
+          joined(joined(settings_->source_folder, kPrerequisitesName), requisite.prereq_id().c_str());
       if (lk::path_exists(joined(media_folder, name.c_str()), lk::exists_as_file)) return media_folder;
     }
     if (!lk::create_directory_tree(folder)) return stringx();

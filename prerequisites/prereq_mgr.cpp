@@ -67,11 +67,13 @@ bool read_value(HKEY key, const stringx& name, stringx& text) {
 
 }  // namespace
 
+const wchar_t kPrerequisitesName[] = L"LKSetupPrerequisites";
+
 CSetupPrereqMgr::CSetupPrereqMgr(CSetupPrereqMgrCallback& host) : host_(host) { host_.set_resume_index(-1); }
 
 stringx CSetupPrereqMgr::setup_value(const wchar_t* key_format, int n) {
   stringx value;
-  host_.read_setup_value(value, L"LKSetupPrerequisites", stringx::formatted(key_format, n), L"");
+  host_.read_setup_value(value, kPrerequisitesName, stringx::formatted(key_format, n), L"");
   return value;
 }
 
@@ -97,7 +99,7 @@ bool CSetupPrereqMgr::check(const stringx& features, bool& needs_admin, bool& ha
 
     stringx path;
     if (settings) path = settings->source_folder;
-    path.append_path(L"LKSetupPrerequisites").append_path(name.c_str());
+    path.append_path(kPrerequisitesName).append_path(name.c_str());
     CSetupPreRequisite requisite(nullptr, nullptr, nullptr, settings);
     requisite.load(path, true, none);
     if (host_.admin_install_mode() != 1 && (!requisite.conditions_met() || n <= host_.get_resume_index())) {

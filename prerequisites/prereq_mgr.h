@@ -10,6 +10,10 @@
 #include "foundation/stringx.h"
 #include "prerequisites/prereq_mgr_callback.h"
 
+// The setup.ini section of the prerequisites and the media folder that holds
+// their descriptions and files.
+extern const wchar_t kPrerequisitesName[];
+
 // One prerequisite of the scheduled list.
 struct scheduled_prerequisite {
   bool selected = true;
