@@ -77,10 +77,10 @@ bool read_prq_text(const stringx& path, stringx& text) {
 }
 
 stringx expand_environment(const stringx& text) {
-  std::vector<wchar_t> buffer(260);
+  std::vector<wchar_t> buffer(260, L'\0');
   DWORD n = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), DWORD(buffer.size()));
   if (n > buffer.size()) {
-    buffer.assign(n, L'\0');
+    std::vector<wchar_t>(n, L'\0').swap(buffer);
     n = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), DWORD(buffer.size()));
   }
   if (n == 0 || n > buffer.size()) return text;
