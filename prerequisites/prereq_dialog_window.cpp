@@ -189,17 +189,22 @@ void LkPreReqDlg::first_download() {
   for (RECT* r : {&anchor, &bar, &text_rect, &list}) MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(r), 2);
   bool rtl = settings_ && ui::right_to_left(*settings_);
   int x = rtl ? anchor.right : anchor.left;
-  auto place = [&](HWND control, const RECT& r, int left, int top, int height) {
-    int width = r.right - r.left;
-    SetWindowPos(control, nullptr, rtl ? left - width : left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  };
   int bar_height = bar.bottom - bar.top;
   int bar_top = anchor.top - bar_height - 10;
-  place(bar_, bar, x, bar_top, bar_height);
   int text_height = text_rect.bottom - text_rect.top;
   int text_top = bar_top - text_height - 10;
-  place(status, text_rect, x, text_top, text_height);
-  place(list_, list, x, list.top, text_top - list.top - 10);
+  // The bar above the anchor, the status text above the bar, the list down to the text.
+  const struct {
+    HWND control;
+    const RECT* now;
+    int top, height;
+  } moves[] = {{bar_, &bar, bar_top, bar_height},
+               {status, &text_rect, text_top, text_height},
+               {list_, &list, list.top, text_top - list.top - 10}};
+  for (const auto& m : moves) {
+    int width = m.now->right - m.now->left;
+    SetWindowPos(m.control, nullptr, rtl ? x - width : x, m.top, width, m.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void LkPreReqDlg::start_stop_progress(bool on) {
