@@ -18,9 +18,9 @@ halves parse_version(const stringx& text) {
   std::uint32_t part[4] = {0, 0, 0, 0};
   int from = 0;
   for (int i = 0; i < 4 && from <= text.length(); ++i) {
+    // The number stops at the dot that ends its part.
+    part[i] = number(text.c_str() + from) & 0xFFFFu;
     int dot = text.find(L'.', from);
-    stringx piece = text.substr(from, dot < 0 ? -1 : dot - from);
-    part[i] = number(piece) & 0xFFFFu;
     if (dot < 0) break;
     from = dot + 1;
   }
@@ -32,9 +32,10 @@ halves parse_version(const stringx& text) {
 
 halves parse_file_date(const stringx& text) {
   halves d;
+  // Each number stops at the dot.
   int dot = text.find(L'.');
-  d.high = number(text.substr(0, dot < 0 ? -1 : dot));
-  if (dot >= 0) d.low = number(text.substr(dot + 1));
+  d.high = number(text.c_str());
+  if (dot >= 0) d.low = number(text.c_str() + dot + 1);
   return d;
 }
 

@@ -35,8 +35,9 @@ bool csd_version_passes(const stringx& text, const system_facts& f) {
 bool product_type_passes(const stringx& text, const system_facts& f) {
   int from = 0;
   for (;;) {
+    // The number stops at the bar that ends its part.
     int bar = text.find(L'|', from);
-    if (number(text.substr(from, bar < 0 ? -1 : bar - from)) == f.product_type) return true;
+    if (number(text.c_str() + from) == f.product_type) return true;
     if (bar < 0) return false;
     from = bar + 1;
   }

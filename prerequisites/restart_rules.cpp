@@ -10,9 +10,9 @@ bool return_code_means_restart(const stringx& list, bool is_msi, std::uint32_t c
   if (list.empty()) return is_msi && (code == 1641 || code == 3010);
   int from = 0;
   for (;;) {
+    // The number stops at the comma that ends its part.
     int comma = list.find(L',', from);
-    stringx part = list.substr(from, comma < 0 ? -1 : comma - from);
-    if (number(part) == code) return true;
+    if (number(list.c_str() + from) == code) return true;
     if (comma < 0) return false;
     from = comma + 1;
   }

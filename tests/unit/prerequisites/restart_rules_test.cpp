@@ -18,6 +18,8 @@ TEST(RestartRules, ReturnCodesThatMeanARestart) {
       {L"", true, 3010, true},           {L"", true, 1641, true},           {L"", false, 3010, false},
       {L"", true, 0, false},             {L"5", true, 3010, false},        // a list replaces the installer's codes
       {L" 7 , 9", false, 9, true},       {L"-1", false, 0xFFFFFFFFu, true},
+      {L"5,", false, 0, true},           {L"5, ,+6", false, 6, true},     // an empty part is 0
+      {L"x,3", false, 0, true},          {L"12x,3", false, 12, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(prq::return_code_means_restart(c.list, c.msi, c.code), c.restart)
