@@ -150,11 +150,11 @@ bool LkPreReqDlg::download_to_file(const stringx& url, const stringx& local_path
 int LkPreReqDlg::on_copy_event(int code, const wchar_t* event_text, std::uint64_t number) {
   switch (code) {
     case lk::copy_source_name:
-      current_url_ = event_text ? event_text : L"";
+      current_url_ = event_text;  // null clears it
       return lk::copy_continue;
     case lk::copy_target_name:
       if (event_text) manager_.add_cleanup_file(event_text);
-      current_file_ = event_text ? event_text : L"";
+      current_file_ = event_text;
       return lk::copy_continue;
     case lk::copy_source_size:
       download_total_ = number == ~std::uint64_t(0) ? 0 : number;
