@@ -240,19 +240,25 @@ def removed_in(stderr, cwd, originals):
 
 
 def disassembly(objdump, image):
-    """The addresses (RVAs) of the instructions of the image's code, and of
-    its call instructions (sorted), from the disassembler."""
+    """The addresses (RVAs) of the instructions of the image's code, of its
+    call instructions (sorted) and of the instructions each call returns to
+    (sorted), from the disassembler."""
     base = pe_unwind.Image(bytearray(image.read_bytes()))
     image_base = struct.unpack_from("<I", base.data, base.opt + 28)[0]
     listing = subprocess.run([objdump, "-d", "-j", ".text", "--no-show-raw-insn", str(image)],
                              capture_output=True, text=True, check=True).stdout
-    instructions, calls = set(), []
+    instructions, calls, returns, after_call = set(), [], [], False
     for m in re.finditer(r"^\s*([0-9a-f]+):\s+(\S+)", listing, re.M):
         address = int(m.group(1), 16) - image_base
         instructions.add(address)
-        if m.group(2).startswith(("call", "lcall")):
+        if after_call:
+            returns.append(address)
+        after_call = m.group(2).startswith(("call", "lcall"))
+        if after_call:
             calls.append(address)
-    return instructions, sorted(calls)
+    if after_call:
+        raise ValueError("the code ends in a call")
+    return instructions, sorted(calls), sorted(returns)
 
 
 def compact_unwind_table(args, objdump):
@@ -264,7 +270,7 @@ def compact_unwind_table(args, objdump):
     try:
         code = disassembly(objdump, output)
     except (OSError, subprocess.CalledProcessError, struct.error, ValueError):
-        code = (None, None)
+        code = (None, None, None)
     try:
         pe_unwind.check(output)
         pe_unwind.compact(output, *code)

@@ -1,6 +1,6 @@
 """The unwind table (.eh_frame) of a linked 32-bit PE image: its check, and
 its compaction (identical CIEs merged, the FDEs no unwinding can need
-dropped).
+dropped, the others shortened).
 
 Every object brings its own CIE, and every inline function's table its own
 copy; the PE linker joins them as they come (the ELF linker merges them).
@@ -11,6 +11,8 @@ stored, so each is rewritten for its new place.
 """
 import bisect
 import struct
+
+import unwind_entries
 
 PCREL, SDATA4, UDATA4, ABSPTR, OMIT = 0x10, 0x0B, 0x03, 0x00, 0xFF
 
@@ -151,6 +153,7 @@ def read_cie(body, rec):
                 raise Unsupported(f"augmentation {augmentation}")
     elif augmentation:
         raise Unsupported(f"augmentation {augmentation}")
+    fields["program"] = p
     return fields
 
 
@@ -189,13 +192,15 @@ def fde_span(r, va):
     return begin, struct.unpack_from("<I", r["body"], 12)[0]
 
 
-def compact(path, instructions=None, calls=None):
+def compact(path, instructions=None, calls=None, returns=None):
     """Merges the identical CIEs of the image's unwind table and, given the
-    addresses (RVAs) of the code's instructions and the sorted ones of its
-    call instructions, drops the FDEs of functions that call nothing: an
-    exception is only ever thrown from inside a call, so none unwinds
-    through them. The disassembly is trusted only when every function
-    starts on one of its instructions. Returns the bytes the file shrank by."""
+    addresses (RVAs) of the code's instructions, of its call instructions
+    and of the instructions they return to (both sorted), drops the FDEs of
+    functions that call nothing (an exception is only ever thrown from
+    inside a call, so none unwinds through them) and shortens the others
+    (cmake/unwind_entries.py). The disassembly is trusted only when every
+    function starts on one of its instructions. Returns the bytes the file
+    shrank by."""
     data = bytearray(open(path, "rb").read())
     image = Image(data)
     eh = image.section(b".eh_fram")
@@ -230,8 +235,7 @@ def compact(path, instructions=None, calls=None):
     if calls is not None and not all(fde_span(r, va)[0] in instructions for r in records
                                      if r["kind"] == "fde" and r["pointers"][:1] == [8]):
         calls = None
-    first_of_kind, kept, new_offset, out = {}, {}, {}, []
-    pos = 0
+    first_of_kind, kept, chosen = {}, {}, []
     for r in records:
         if r["kind"] == "fde" and calls is not None and r["offset"] not in pointed and r["pointers"][:1] == [8]:
             begin, length = fde_span(r, va)
@@ -245,8 +249,18 @@ def compact(path, instructions=None, calls=None):
                 continue
             first_of_kind.setdefault(key, r["offset"])
             kept[r["offset"]] = r["offset"]
+        chosen.append(r)
+    if calls is not None and returns is not None:
+        try:
+            chosen = unwind_entries.shorten(chosen, va, returns,
+                                            lambda r: r["offset"] not in pointed and r["pointers"][:1] == [8],
+                                            lambda cie: kept.get(cie["offset"]))
+            unwind_entries.check_rows(records, chosen, va, returns)
+        except (unwind_entries.Unsupported, unwind_entries.Unreadable) as e:
+            raise Unsupported(str(e))
+    new_offset, out, pos = {}, chosen, 0
+    for r in out:
         new_offset[r["offset"]] = pos
-        out.append(r)
         pos += len(r["body"])
     table = bytearray()
     for r in out:

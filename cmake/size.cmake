@@ -1,10 +1,11 @@
 # What keeps setup.exe small: the product's own throw helpers replace the
 # C++ library's (foundation/std_throw.cpp; pulled in by name so the
-# library's never join them), std::terminate aborts without the demangler
+# library's never join them), and so does its lookup of unwind entries
+# (foundation/unwind_lookup.cpp), std::terminate aborts without the demangler
 # (launcher/main.cpp), and the win32 thread model (the toolchain file) keeps
 # winpthread out. The linker map beside setup.exe feeds the size report of
 # scripts/bench.sh. ASLR and the relocations stay (the linker's defaults).
-target_link_options(lk_foundation INTERFACE -Wl,--undefined=__ZSt19__throw_logic_errorPKc)
+target_link_options(lk_foundation INTERFACE -Wl,--undefined=__ZSt19__throw_logic_errorPKc -Wl,--undefined=__Unwind_Find_FDE)
 target_link_options(setup PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/bin/setup.map)
 
 # setup.exe links the runtime of the compiler's win32 thread model: the
@@ -32,7 +33,7 @@ endif()
 function(lk_link_without_dead_code target)
   set_target_properties(${target} PROPERTIES
     CXX_LINKER_LAUNCHER "${LK_PYTHON};${LK_ROOT}/cmake/gc_link.py;${CMAKE_BINARY_DIR}/gc-link/${target};${LK_OBJDUMP}"
-    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py")
+    LINK_DEPENDS "${LK_ROOT}/cmake/gc_link.py;${LK_ROOT}/cmake/pe_unwind.py;${LK_ROOT}/cmake/unwind_entries.py;${LK_ROOT}/cmake/cfa_program.py")
 endfunction()
 lk_link_without_dead_code(setup)
 
@@ -45,11 +46,14 @@ lk_link_without_dead_code(setup)
 # rewritten (IPA-SRA) are made in every file that calls them, so the linker
 # can no longer keep one shared copy: they are left out. The product asks no
 # object for its type (no typeid, no dynamic_cast), so it carries no type
-# information beyond what its exceptions need.
+# information beyond what its exceptions need. A function declared inline is
+# copied into its callers only when it is very short: the larger ones of
+# the headers (the string's, the containers') are called instead.
 set(LK_LARGE_FRAME_SOURCES ui/gif_reader.cpp)
 foreach(target IN LISTS LK_LIBS ITEMS setup)
   target_compile_options(${target} PRIVATE -mno-accumulate-outgoing-args -mno-stack-arg-probe
-    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800 -fno-ipa-sra -fno-rtti)
+    -mpreferred-stack-boundary=2 -Werror=frame-larger-than=3800 -fno-ipa-sra -fno-rtti
+    --param=max-inline-insns-single=8)
 endforeach()
 set_source_files_properties(${LK_LARGE_FRAME_SOURCES} PROPERTIES
   COMPILE_OPTIONS "-maccumulate-outgoing-args;-mstack-arg-probe;-Wno-frame-larger-than")

@@ -358,17 +358,19 @@ def test_first_launcher_starts_its_copy_before_user32_and_never_opens_the_displa
     # display more; the launcher that only relaunches its copy needs neither
     # before the copy runs, and no display at all.
     pkg = engine_package()
-    prefix.env["WINEDEBUG"] = "+pid,+loaddll"
+    prefix.env["WINEDEBUG"] = "+pid,+loaddll,+process"
     res = prefix.run(pkg / "setup.exe", "/s", silent=True)
     assert res.exit_code == 0, res
-    # Wine writes each backslash of a name twice.
-    loads = [(m.group(1), m.group(2).replace("\\\\", "\\").lower()) for m in
-             re.finditer(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:build_module Loaded L"([^"]+)"', res.output, re.M)]
-    first = next(pid for pid, name in loads if name == win(pkg / "setup.exe").lower())
-    copy_at = next(i for i, (pid, name) in enumerate(loads) if pid != first and name.endswith("\\setup.exe"))
-    mine = [(i, name.rsplit("\\", 1)[-1]) for i, (pid, name) in enumerate(loads) if pid == first]
-    assert all(i > copy_at for i, name in mine if name in ("user32.dll", "gdi32.dll")), mine
-    assert not [name for _, name in mine if name in ("winex11.drv", "uxtheme.dll", "comctl32.dll")], mine
+    # Wine writes each backslash of a name twice. The first process's own
+    # lines come in its order; the copy's interleave with them as they come.
+    events = [(m.group(1), m.group(2).replace("\\\\", "\\").lower() if m.group(2) else None) for m in
+              re.finditer(r'^([0-9a-f]+):[0-9a-f]+:trace:(?:loaddll:build_module Loaded L"([^"]+)"'
+                          r'|process:CreateProcessInternalW started process)', res.output, re.M)]
+    first = next(pid for pid, name in events if name == win(pkg / "setup.exe").lower())
+    mine = [name.rsplit("\\", 1)[-1] if name else "(copy started)" for pid, name in events if pid == first]
+    copy_at = mine.index("(copy started)")
+    assert not [name for name in mine[:copy_at] if name in ("user32.dll", "gdi32.dll")], mine
+    assert not [name for name in mine if name in ("winex11.drv", "uxtheme.dll", "comctl32.dll")], mine
 
 
 def _prefer_native(prefix, exe, library):
