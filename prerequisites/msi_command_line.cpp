@@ -85,9 +85,7 @@ msi_install_settings translate_msi_command_line(const stringx& command_line) {
   int at = find_option(text, L"/passive");
   if (at >= 0) {
     text.erase(at, word_end(text, at) - at);
-    // An insertion at the end: the launcher string's own replace(), which
-    // the compiler keeps a call where it expands the base string's append.
-    text.replace(text.length(), 0, L" REBOOTPROMPT=S");
+    text.append(L" REBOOTPROMPT=S");
     s.ui_level = 35;
   }
 
