@@ -9,9 +9,9 @@
 
 namespace {
 
-// The values of the named attributes, in the order of the names.
-void read_values(const sax::AttributeList& a, std::initializer_list<const wchar_t*> names, stringx* values) {
-  for (const wchar_t* name : names) *values++ = prq::attribute_value(a, name);
+// The values of the six named attributes, in the order of the names.
+void read_values(const sax::AttributeList& a, const wchar_t* const (&names)[6], stringx (&values)[6]) {
+  for (int i = 0; i < 6; ++i) values[i] = prq::attribute_value(a, names[i]);
 }
 
 }  // namespace
@@ -70,8 +70,9 @@ void CSetupPreRequisite::on_condition(const sax::AttributeList& a) {
   if (!evaluate_conditions_) return;
   condition_seen_ = true;
   // In the order of the log line.
+  static const wchar_t* const names[6] = {L"Type", L"Comparison", L"Path", L"FileName", L"Bits", L"ReturnValue"};
   stringx v[6];
-  read_values(a, {L"Type", L"Comparison", L"Path", L"FileName", L"Bits", L"ReturnValue"}, v);
+  read_values(a, names, v);
   bool result = evaluate_condition(prq::number(v[0]), prq::number(v[1]), v[2], v[3], v[5], prq::number(v[4]));
   if (!result) conditions_true_ = false;
   log_element(L"condition,", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}, result ? L" -- Successful" : L" -- Failed!",
@@ -95,9 +96,10 @@ void CSetupPreRequisite::on_properties(const sax::AttributeList& a) {
 }
 
 void CSetupPreRequisite::on_execute(const sax::AttributeList& a) {
+  static const wchar_t* const names[6] = {L"file",        L"cmdline",     L"cmdlinesilent", L"returncodetoreboot",
+                                          L"forcesilent", L"requiresmsiengine"};
   stringx v[6];
-  read_values(a, {L"file", L"cmdline", L"cmdlinesilent", L"returncodetoreboot", L"forcesilent", L"requiresmsiengine"},
-              v);
+  read_values(a, names, v);
   exe_file_ = v[0];
   if (cmdline_.empty()) cmdline_ = prq::expand_environment(v[1]);
   if (cmdline_silent_.empty()) cmdline_silent_ = prq::expand_environment(v[2]);
@@ -118,7 +120,7 @@ void CSetupPreRequisite::on_dependency(const sax::AttributeList& a) {
 void CSetupPreRequisite::on_behavior(const sax::AttributeList& a) {
   static const wchar_t* const names[6] = {L"Optional", L"Reboot", L"Failure", L"Lua", L"Hidden", L"MsiProgress"};
   stringx v[6];
-  read_values(a, {names[0], names[1], names[2], names[3], names[4], names[5]}, v);
+  read_values(a, names, v);
   // A zero, empty or absent value leaves the field as it was.
   if (prq::number(v[0])) optional_ = true;
   if (std::uint32_t n = prq::number(v[1])) reboot_behavior_ = n;
