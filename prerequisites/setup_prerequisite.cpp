@@ -9,14 +9,18 @@
 
 CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window, const volatile bool* cancel_flag,
                                        CSetupSettings* settings)
-    : progress_window_(progress_window), status_window_(status_window), cancel_flag_(cancel_flag), settings_(settings) {
+    : log_line_(prq::kEngineLogPrefix),
+      progress_window_(progress_window),
+      status_window_(status_window),
+      cancel_flag_(cancel_flag),
+      settings_(settings) {
   prq::read_version_records(os_version_, os_version_ex_);
+  // The predefined keys are numbered from HKEY_CLASSES_ROOT in the order of the names.
   for (int i = 0; i < 7; ++i) {
     const wchar_t* name = prq::kRegistryRootNames[i];
-    root_keys_[i] = {name, reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name)))};
+    root_keys_[i] = {name, reinterpret_cast<HKEY>(ULONG_PTR(0x80000000u + unsigned(i)))};
   }
   prq::fill_system_facts(facts_, os_version_, os_version_ex_);
-  log_line_ = prq::kEngineLogPrefix;
 }
 
 CSetupPreRequisite::~CSetupPreRequisite() = default;
