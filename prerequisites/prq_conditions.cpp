@@ -35,19 +35,20 @@ stringx existing_file(const stringx& path) {
     stringx candidate(current);
     if (prq::is_existing_file(candidate.append_path(path.c_str()))) return candidate;
   }
+  // The entries are cut off in place at their semicolons.
   stringx folders = machine_search_path();
-  int from = 0;
-  while (from <= folders.length()) {
-    int semicolon = folders.find(L';', from);
-    stringx entry = folders.substr(from, semicolon < 0 ? -1 : semicolon - from);
-    if (!entry.empty()) {
+  for (wchar_t* entry = &folders[0];;) {
+    wchar_t* end = entry;
+    while (*end && *end != L';') ++end;
+    bool last = *end == L'\0';
+    *end = L'\0';
+    if (*entry) {
       stringx candidate = prq::expand_environment(entry);
       if (!candidate.empty() && prq::is_existing_file(candidate.append_path(path.c_str()))) return candidate;
     }
-    if (semicolon < 0) break;
-    from = semicolon + 1;
+    if (last) return stringx();
+    entry = end + 1;
   }
-  return stringx();
 }
 
 // A module loaded in this process is read through a temporary copy, as long

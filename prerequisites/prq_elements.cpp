@@ -101,8 +101,8 @@ void CSetupPreRequisite::on_execute(const sax::AttributeList& a) {
   stringx v[6];
   read_values(a, names, v);
   exe_file_ = v[0];
-  if (cmdline_.empty()) cmdline_ = prq::expand_environment(v[1]);
-  if (cmdline_silent_.empty()) cmdline_silent_ = prq::expand_environment(v[2]);
+  if (cmdline_.empty()) cmdline_ = prq::expand_environment(v[1].c_str());
+  if (cmdline_silent_.empty()) cmdline_silent_ = prq::expand_environment(v[2].c_str());
   return_codes_to_reboot_ = v[3];
   force_silent_ = v[4];
   // Read up to a decoded terminator, as the text has always been.

@@ -76,12 +76,12 @@ bool read_prq_text(const stringx& path, stringx& text) {
   return true;
 }
 
-stringx expand_environment(const stringx& text) {
+stringx expand_environment(const wchar_t* text) {
   std::vector<wchar_t> buffer(260, L'\0');
-  DWORD n = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), DWORD(buffer.size()));
+  DWORD n = ExpandEnvironmentStringsW(text, buffer.data(), DWORD(buffer.size()));
   if (n > buffer.size()) {
     std::vector<wchar_t>(n, L'\0').swap(buffer);
-    n = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), DWORD(buffer.size()));
+    n = ExpandEnvironmentStringsW(text, buffer.data(), DWORD(buffer.size()));
   }
   if (n == 0 || n > buffer.size()) return text;
   return stringx(buffer.data());

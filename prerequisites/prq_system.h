@@ -31,7 +31,7 @@ stringx read_registry_text(HKEY root, const wchar_t* subkey, const wchar_t* valu
 bool read_prq_text(const stringx& path, stringx& text);
 
 // ExpandEnvironmentStringsW, with a second try when 260 characters are too few.
-stringx expand_environment(const stringx& text);
+stringx expand_environment(const wchar_t* text);
 
 // The version resource's file version (0.0.0.0 without one).
 halves file_version(const stringx& path);
