@@ -18,9 +18,9 @@ halves parse_version(const stringx& text) {
   std::uint32_t part[4] = {0, 0, 0, 0};
   int from = 0;
   for (int i = 0; i < 4 && from <= text.length(); ++i) {
+    // The number stops at the dot that ends its part.
+    part[i] = number(text.c_str() + from) & 0xFFFFu;
     int dot = text.find(L'.', from);
-    stringx piece = text.substr(from, dot < 0 ? -1 : dot - from);
-    part[i] = number(piece) & 0xFFFFu;
     if (dot < 0) break;
     from = dot + 1;
   }
@@ -32,9 +32,10 @@ halves parse_version(const stringx& text) {
 
 halves parse_file_date(const stringx& text) {
   halves d;
+  // Each number stops at the dot.
   int dot = text.find(L'.');
-  d.high = number(text.substr(0, dot < 0 ? -1 : dot));
-  if (dot >= 0) d.low = number(text.substr(dot + 1));
+  d.high = number(text.c_str());
+  if (dot >= 0) d.low = number(text.c_str() + dot + 1);
   return d;
 }
 
@@ -59,15 +60,19 @@ bool split_registry_path(const stringx& path, lk::stringx_exact& root_name, stri
   return true;
 }
 
-std::uint32_t registry_root(const wchar_t* name) {
-  static const wchar_t* const names[] = {
-      L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE",  L"HKEY_USERS",
-      L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
-  lk::stringx_exact wanted(name);
-  for (std::uint32_t i = 0; i < 7; ++i)
-    if (wanted == names[i]) return 0x80000000u + i;
+const wchar_t* const kRegistryRootNames[7] = {
+    L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE", L"HKEY_USERS",
+    L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG", L"HKEY_DYN_DATA"};
+
+std::uint32_t registry_root(const wchar_t* name, std::size_t length) {
+  for (std::uint32_t i = 0; i < 7; ++i) {
+    const wchar_t* root = kRegistryRootNames[i];
+    if (lk::wlen(root) == length && lk::char_traits_exact::compare(root, name, length) == 0) return 0x80000000u + i;
+  }
   return 0;
 }
+
+std::uint32_t registry_root(const wchar_t* name) { return name ? registry_root(name, lk::wlen(name)) : 0; }
 
 bool registry_missing_result(std::uint32_t type, std::uint32_t comparison) {
   if (type == type_registry_key) return comparison == compare_less;

@@ -53,8 +53,12 @@ std::uint32_t registry_view(std::uint32_t bits, bool is_64bit_os);
 // a key (empty, or ending in that backslash). Without a backslash the whole
 // text is both the root name and the subkey.
 bool split_registry_path(const stringx& path, lk::stringx_exact& root_name, stringx& subkey);
+// The seven root names, in the order of their predefined keys from
+// 0x80000000 on.
+extern const wchar_t* const kRegistryRootNames[7];
 // The predefined key (0x80000000..0x80000006) of one of the seven root
 // names, compared exactly; 0 for any other name.
+std::uint32_t registry_root(const wchar_t* name, std::size_t length);
 std::uint32_t registry_root(const wchar_t* name);
 
 // Outcomes of the registry test.

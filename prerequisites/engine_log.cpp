@@ -7,6 +7,7 @@
 namespace prq {
 
 const wchar_t kEngineLogSource[] = L"..\\..\\Shared\\Setup\\SetupPreRequisite";
+const wchar_t kEngineLogPrefix[] = L"PrereqEngine: ";
 
 void write_engine_log(const stringx& line, int source_line) {
   lk::verbose_log(line.c_str(), kEngineLogSource, source_line);

@@ -4,17 +4,16 @@
 #include "foundation/scoped_handles.h"
 #include "prerequisites/condition_rules.h"
 #include "prerequisites/prq_system.h"
+#include "prerequisites/resume_registry.h"
 #include "prerequisites/setup_prerequisite.h"
 
 namespace {
-
-const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 // A "Files" folder from the registry, read into 260 characters, with a
 // trailing backslash; empty when it cannot be read.
 stringx registry_folder(const wchar_t* value_name, REGSAM view) {
   lk::scoped_registry_key key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, prq::kCurrentVersionKey, 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
     return stringx();
   wchar_t buffer[261] = {};
   DWORD size = 520, kind = 0;
@@ -25,34 +24,23 @@ stringx registry_folder(const wchar_t* value_name, REGSAM view) {
   return folder;
 }
 
-stringx windows_folder() {
+// The Windows folder, or the system folder; empty when it does not fit
+// MAX_PATH.
+stringx system_folder(bool windows) {
   wchar_t buffer[MAX_PATH + 1] = {};
-  UINT n = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+  UINT n = windows ? GetWindowsDirectoryW(buffer, MAX_PATH + 1) : GetSystemDirectoryW(buffer, MAX_PATH + 1);
   return n && n <= MAX_PATH ? stringx(buffer) : stringx();
 }
 
-stringx system_folder() {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  UINT n = GetSystemDirectoryW(buffer, MAX_PATH + 1);
-  return n && n <= MAX_PATH ? stringx(buffer) : stringx();
-}
-
-stringx decimal(unsigned value) {
-  wchar_t digits[12];
+// The decimal digits of `value` at the end of `digits`.
+const wchar_t* decimal(unsigned value, wchar_t (&digits)[12]) {
   int i = 11;
   digits[i] = L'\0';
   do {
     digits[--i] = wchar_t(L'0' + value % 10);
     value /= 10;
   } while (value && i > 0);
-  return stringx(digits + i);
-}
-
-// Every occurrence, exactly; the search goes on behind the inserted text.
-stringx replace_every(const stringx& text, const wchar_t* variable, const stringx& replacement) {
-  lk::stringx_exact exact(text.c_str(), text.size());
-  exact.replace_all(variable, replacement.c_str());
-  return stringx(exact.c_str(), exact.size());
+  return digits + i;
 }
 
 }  // namespace
@@ -64,27 +52,22 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
   lk::stringx_exact variable(path.c_str(), std::size_t(close + 1));
   stringx rest = path.substr(close + 1);
 
-  struct folder_variable {
+  static const struct {
     const wchar_t* name;
-    bool native;  // reaches the 64-bit folders: redirection off
-  };
-  static const folder_variable variables[] = {
-      {L"[CommonFilesFolder]", false}, {L"[CommonFiles64Folder]", true}, {L"[ProgramFilesFolder]", false},
-      {L"[ProgramFiles64Folder]", true}, {L"[WindowsFolder]", false},    {L"[SystemFolder]", false},
-      {L"[System64Folder]", true}};
-  for (int i = 0; i < 7; ++i) {
-    if (variable != variables[i].name) continue;
-    if (variables[i].native) redirection.switch_off();
-    stringx folder;
-    switch (i) {
-      case 0: folder = registry_folder(L"CommonFilesDir", 0); break;
-      case 1: folder = registry_folder(L"CommonFilesDir", KEY_WOW64_64KEY); break;
-      case 2: folder = registry_folder(L"ProgramFilesDir", 0); break;
-      case 3: folder = registry_folder(L"ProgramFilesDir", KEY_WOW64_64KEY); break;
-      case 4: folder = windows_folder(); break;
-      default: folder = system_folder(); break;
-    }
-    return stringx(folder).append_path(rest.c_str());
+    const wchar_t* registry_value;  // a folder of the CurrentVersion key; null for a system folder
+    bool native;                    // reaches the 64-bit folders: redirection off
+  } variables[] = {
+      {L"[CommonFilesFolder]", L"CommonFilesDir", false},   {L"[CommonFiles64Folder]", L"CommonFilesDir", true},
+      {L"[ProgramFilesFolder]", L"ProgramFilesDir", false}, {L"[ProgramFiles64Folder]", L"ProgramFilesDir", true},
+      {L"[WindowsFolder]", nullptr, false},                 {L"[SystemFolder]", nullptr, false},
+      {L"[System64Folder]", nullptr, true}};
+  for (const auto& v : variables) {
+    if (variable != v.name) continue;
+    if (v.native) redirection.switch_off();
+    stringx folder = v.registry_value ? registry_folder(v.registry_value, v.native ? KEY_WOW64_64KEY : 0)
+                                      : system_folder(&v == &variables[4]);
+    folder.append_path(rest.c_str());
+    return folder;
   }
 
   // A registry reference: [root\key path\value name].
@@ -92,30 +75,50 @@ stringx CSetupPreRequisite::expand_path_variable(const stringx& path, fs_redirec
   reference.trim(L"[]\n\t");
   int slash = reference.find(L'\\');
   if (slash < 0 || slash == reference.length() - 1) return path;
-  HKEY root = root_key(lk::stringx_exact(reference.c_str(), std::size_t(slash)));
+  HKEY root = root_key(reference.c_str(), std::size_t(slash));
   if (!root) return path;
-  stringx key_and_value = reference.substr(slash + 1);
-  int last = key_and_value.rfind(L'\\');
-  stringx subkey = last < 0 ? stringx() : key_and_value.substr(0, last);
-  stringx value_name = last < 0 ? key_and_value : key_and_value.substr(last + 1);
-  stringx text = prq::read_registry_text(root, subkey.c_str(), value_name.c_str(), KEY_READ);
-  return text.empty() ? rest : stringx(text).append_path(rest.c_str());
+  // The value name follows the last backslash; the key path lies between
+  // the two, cut off in place.
+  wchar_t* text_after_root = &reference[std::size_t(slash + 1)];
+  const wchar_t* subkey = L"";
+  const wchar_t* value_name = text_after_root;
+  int last = reference.rfind(L'\\');
+  if (last > slash) {
+    reference[std::size_t(last)] = L'\0';
+    subkey = text_after_root;
+    value_name = reference.c_str() + last + 1;
+  }
+  stringx text = prq::read_registry_text(root, subkey, value_name, KEY_READ);
+  if (text.empty()) return rest;
+  text.append_path(rest.c_str());
+  return text;
 }
 
 stringx CSetupPreRequisite::expand_command_line(const stringx& command_line) const {
   if (command_line.empty()) return command_line;
   wchar_t module[MAX_PATH + 1] = {};
   DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
-  stringx exe_path = n && n < MAX_PATH ? stringx(module) : stringx();
-  int slash = exe_path.rfind(L'\\');
-  stringx exe_name = slash < 0 ? exe_path : exe_path.substr(slash + 1);
-  stringx exe_dir = slash < 0 ? stringx() : exe_path.substr(0, slash);
+  if (!n || n >= MAX_PATH) module[0] = L'\0';
+  // The name after the last backslash; the folder before it (cut off in place).
+  int slash = -1;
+  for (int i = 0; module[i]; ++i)
+    if (module[i] == L'\\') slash = i;
+  const wchar_t* exe_name = module + slash + 1;
+  const wchar_t* exe_dir = L"";
+  if (slash >= 0) {
+    module[slash] = L'\0';
+    exe_dir = module;
+  }
   stringx data_dir(data_folder_);
   data_dir.remove_backslash();
-
+  wchar_t digits[12];
   unsigned language = settings_ ? unsigned(settings_->ui_language) : product_language_;
-  stringx result = replace_every(command_line, L"[ProductLanguage]", decimal(language));
-  result = replace_every(result, L"[SETUPEXENAME]", exe_name);
-  result = replace_every(result, L"[SETUPEXEDIR]", exe_dir);
-  return replace_every(result, L"[LKPREREQDIR]", data_dir);
+
+  // Every occurrence, exactly; the search goes on behind the inserted text.
+  lk::stringx_exact text(command_line.c_str(), command_line.size());
+  text.replace_all(L"[ProductLanguage]", decimal(language, digits));
+  text.replace_all(L"[SETUPEXENAME]", exe_name);
+  text.replace_all(L"[SETUPEXEDIR]", exe_dir);
+  text.replace_all(L"[LKPREREQDIR]", data_dir.c_str());
+  return stringx(text.c_str(), text.size());
 }

@@ -18,8 +18,7 @@
 
 namespace {
 
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
-#define LOOP_LOG(...) lk::verbose_log_format(kLogSource, __LINE__, __VA_ARGS__)
+#define LOOP_LOG(...) lk::verbose_log_format(prq::kDialogLogSource, __LINE__, __VA_ARGS__)
 
 enum { kStopped = 9, kRestart = 7 };
 
@@ -62,8 +61,7 @@ int LkPreReqDlg::install_one(int index, const scheduled_prerequisite& entry, int
   stringx name = display_name(entry.prq_path);
 
   if (requisite.optional() && !quiet() && !entry.hidden) {
-    stringx product = settings_ ? settings_->product_name : stringx();
-    const wchar_t* inserts[] = {product.c_str(), name.c_str()};
+    const wchar_t* inserts[] = {product_name(), name.c_str()};
     stringx question = format_positional(text(1669).c_str(), inserts, 2);
     if (ask(question, MB_YESNO | MB_ICONQUESTION, IDYES) == IDNO) {
       set_row_status(row, 1666);
@@ -76,12 +74,13 @@ int LkPreReqDlg::install_one(int index, const scheduled_prerequisite& entry, int
   if (!msi_gate(requisite, gate_result)) return gate_result;
 
   downloading_ = true;
-  stringx data_folder = download_files(requisite, settings_ ? settings_->temp_folder : stringx(), row);
+  const stringx no_folder;
+  stringx data_folder = download_files(requisite, settings_ ? settings_->temp_folder : no_folder, row);
   downloading_ = false;
   if (cancel) return kStopped;
   if (data_folder.empty()) {
     set_row_status(row, 1663);
-    ask(text(1655, name.c_str()), MB_ICONWARNING, 0);
+    ask_about(1655, name.c_str(), MB_ICONWARNING, 0);
     return kStopped;
   }
 
@@ -143,8 +142,7 @@ bool LkPreReqDlg::handle_restart(CSetupPreRequisite& requisite, int& result) {
 }
 
 bool LkPreReqDlg::ask_restart() {
-  stringx product = settings_ ? settings_->product_name : stringx();
-  return ask(text(1668, product.c_str()), MB_YESNO | MB_ICONQUESTION, IDYES) == IDYES;
+  return ask_about(1668, product_name(), MB_YESNO | MB_ICONQUESTION, IDYES) == IDYES;
 }
 
 void LkPreReqDlg::restart_windows() { lk::restart_windows(); }
@@ -157,18 +155,18 @@ bool LkPreReqDlg::check_installed(CSetupPreRequisite& requisite, const stringx& 
     set_row_status(row, 1657);
     return true;
   }
-  lk::verbose_log(L"The prerequisite appears to have failed...", kLogSource, __LINE__);
+  lk::verbose_log(L"The prerequisite appears to have failed...", prq::kDialogLogSource, __LINE__);
   switch (requisite.failure_behavior()) {
     case 1: {
       set_row_status(row, 1663);
       // Nobody answers in a silent run: a required prerequisite that failed
       // stops it, an optional one lets it go on.
       int silent_answer = requisite.optional() ? IDYES : IDNO;
-      return ask(text(1656, current_name_.c_str()), MB_YESNO | MB_ICONQUESTION, silent_answer) != IDNO;
+      return ask_about(1656, current_name_.c_str(), MB_YESNO | MB_ICONQUESTION, silent_answer) != IDNO;
     }
     case 2:
       set_row_status(row, 1663);
-      ask(text(1667, current_name_.c_str()), MB_ICONERROR, 0);
+      ask_about(1667, current_name_.c_str(), MB_ICONERROR, 0);
       return false;
     default:
       set_row_status(row, 1657);
@@ -177,18 +175,13 @@ bool LkPreReqDlg::check_installed(CSetupPreRequisite& requisite, const stringx& 
 }
 
 void LkPreReqDlg::register_resume(int index) {
-  stringx product = settings_ ? prq::bookkeeping_product_name(*settings_) : stringx();
+  stringx product = prq::bookkeeping_product_name(settings_);
   lk::scoped_registry_key key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, prq::kCurrentVersionKey, 0, KEY_READ | KEY_WRITE, key.receive()) ==
-      ERROR_SUCCESS)
+  if (prq::open_user_key(prq::kCurrentVersionKey, key))
     set_string_value(key.get(), prq::resume_value_name(product).c_str(), stringx::formatted(L"%d", index));
   if (!register_restart_) return;
   lk::scoped_registry_key run_once;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, prq::kRunOnceKey, 0, KEY_READ | KEY_WRITE, run_once.receive()) !=
-          ERROR_SUCCESS &&
-      RegCreateKeyExW(HKEY_CURRENT_USER, prq::kRunOnceKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                      run_once.receive(), nullptr) != ERROR_SUCCESS)
-    return;
+  if (!prq::open_user_key(prq::kRunOnceKey, run_once, true)) return;
   stringx command;
   manager_.get_host_string(command, 18);
   if (command.empty()) {

@@ -7,14 +7,20 @@ namespace {
 
 bool is_blank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
+// The `n` characters at `p` are `word`, ignoring case.
+bool same_word(const wchar_t* p, int n, const wchar_t* word) {
+  return std::size_t(n) == lk::wlen(word) && lk::char_traitsi::compare(p, word, std::size_t(n)) == 0;
+}
+
 // Where a word starting with `option` (any case) begins, outside quotes and
 // at the start or after a blank; -1 when there is none.
 int find_option(const stringx& text, const wchar_t* option) {
+  std::size_t n = lk::wlen(option);
   bool quoted = false;
   for (int i = 0; i < text.length(); ++i) {
     if (text[i] == L'"') quoted = !quoted;
     if (quoted || (i > 0 && !is_blank(text[i - 1]))) continue;
-    if (text.substr(i).starts_with(option)) return i;
+    if (std::size_t(text.length() - i) >= n && lk::char_traitsi::compare(text.c_str() + i, option, n) == 0) return i;
   }
   return -1;
 }
@@ -31,8 +37,9 @@ int skip_blanks(const stringx& text, int from) {
   return from;
 }
 
-unsigned quiet_level(const stringx& rest) {
-  if (rest.empty() || rest == L"uiet") return 2;
+// The letters after "/q": the `n` characters at `rest`.
+unsigned quiet_level(const wchar_t* rest, int n) {
+  if (n == 0 || same_word(rest, n, L"uiet")) return 2;
   unsigned level = 2;
   switch (rest[0]) {  // lower case only, as msiexec documents them
     case L'b': level = 3; break;
@@ -40,16 +47,17 @@ unsigned quiet_level(const stringx& rest) {
     case L'r': level = 4; break;
     default: break;
   }
-  for (wchar_t c : rest) {
-    if (c == L'+') level |= 0x80;
-    if (c == L'!') level |= 0x20;
-    if (c == L'-') level |= 0x40;
+  for (int i = 0; i < n; ++i) {
+    if (rest[i] == L'+') level |= 0x80;
+    if (rest[i] == L'!') level |= 0x20;
+    if (rest[i] == L'-') level |= 0x40;
   }
   return level;
 }
 
-void apply_log_letters(const stringx& rest, msi_install_settings& s) {
-  if (rest.equals(L"og")) {
+// The letters after "/l": the `n` characters at `rest`.
+void apply_log_letters(const wchar_t* rest, int n, msi_install_settings& s) {
+  if (same_word(rest, n, L"og")) {
     s.log_mode = 0xFDF;
     return;
   }
@@ -59,7 +67,8 @@ void apply_log_letters(const stringx& rest, msi_install_settings& s) {
   } letters[] = {{L'm', 0x1},   {L'e', 0x2},   {L'w', 0x4},   {L'u', 0x8},   {L'i', 0x10},
                  {L'o', 0x80},  {L'a', 0x100}, {L'r', 0x200}, {L'p', 0x400}, {L'c', 0x800},
                  {L'v', 0x1000}, {L'x', 0x2000}, {L'*', 0xFDF}};
-  for (wchar_t c : rest) {
+  for (int i = 0; i < n; ++i) {
+    wchar_t c = rest[i];
     for (const auto& l : letters)
       if (lk::char_traitsi::eq(c, l.letter)) s.log_mode |= l.bits;
     if (c == L'+') s.log_attributes |= 1;
@@ -76,21 +85,21 @@ msi_install_settings translate_msi_command_line(const stringx& command_line) {
   int at = find_option(text, L"/passive");
   if (at >= 0) {
     text.erase(at, word_end(text, at) - at);
-    text += L" REBOOTPROMPT=S";
+    text.append(L" REBOOTPROMPT=S");
     s.ui_level = 35;
   }
 
   at = find_option(text, L"/q");
   if (at >= 0) {
     int end = word_end(text, at);
-    s.ui_level = quiet_level(text.substr(at + 2, end - at - 2));
+    s.ui_level = quiet_level(text.c_str() + at + 2, end - at - 2);
     text.erase(at, end - at);
   }
 
   at = find_option(text, L"/l");
   if (at >= 0) {
     int end = word_end(text, at);
-    apply_log_letters(text.substr(at + 2, end - at - 2), s);
+    apply_log_letters(text.c_str() + at + 2, end - at - 2, s);
     int name = skip_blanks(text, end);
     int name_end;
     if (name < text.length() && text[name] == L'"') {

@@ -18,10 +18,11 @@ const DWORD kMessageFilter = INSTALLLOGMODE_USER | INSTALLLOGMODE_ACTIONSTART | 
                              INSTALLLOGMODE_PROGRESS;
 
 // The action's description: what follows the first "." and its blank.
-stringx action_description(const wchar_t* message) {
-  stringx text(message ? message : L"");
-  int dot = text.find(L'.');
-  return dot < 0 ? text : text.substr(dot + 2);
+const wchar_t* action_description(const wchar_t* message) {
+  if (!message) return L"";
+  for (const wchar_t* p = message; *p; ++p)
+    if (*p == L'.') return p[1] ? p + 2 : p + 1;
+  return message;
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ int CAutoMsiProgress::on_message(UINT type, const wchar_t* message) {
     case INSTALLMESSAGE_USER:
       return show_user_message(type, message);
     case INSTALLMESSAGE_ACTIONSTART:
-      if (status_text_) SetWindowTextW(status_text_, action_description(message).c_str());
+      if (status_text_) SetWindowTextW(status_text_, action_description(message));
       model_.on_action_start();
       pump_waiting_messages(dialog);
       return cancel_answer();

@@ -25,6 +25,9 @@ struct system_facts {
   bool is_64bit() const { return processor_architecture == 9 || processor_architecture == 6; }
 };
 
+// The attribute's value as launcher text; empty when absent.
+stringx attribute_value(const sax::AttributeList& attributes, const wchar_t* name);
+
 // Flags of a numeric attribute test.
 enum os_mode : unsigned { mode_equal = 1, mode_less = 2, mode_greater = 4 };
 

@@ -15,6 +15,8 @@
 #include "ui/window_image.h"
 
 namespace prq {
+const wchar_t kDialogLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
+
 volatile bool& prerequisite_cancel_flag() {
   static volatile bool flag = false;
   return flag;
@@ -22,7 +24,6 @@ volatile bool& prerequisite_cancel_flag() {
 }  // namespace prq
 
 namespace {
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
 
 // The transfer texts in the run's language, for every dialog of the process.
 const lk::transfer_strings& dialog_transfer_strings() {
@@ -38,6 +39,8 @@ LkPreReqDlg::~LkPreReqDlg() { start_stop_progress(false); }
 
 bool LkPreReqDlg::quiet() const { return settings_ && settings_->quiet(); }
 
+const wchar_t* LkPreReqDlg::product_name() const { return settings_ ? settings_->product_name.c_str() : L""; }
+
 int LkPreReqDlg::run(HINSTANCE instance, const stringx& features, bool hidden_only, HANDLE*) {
   window_ = list_ = bar_ = nullptr;
   features_ = features;
@@ -47,7 +50,7 @@ int LkPreReqDlg::run(HINSTANCE instance, const stringx& features, bool hidden_on
   execution_off_ = options.contains(L"EXECUTEMODE=None");
   if (quiet()) {
     if (needs_elevation_) {
-      lk::verbose_log(L"Administrative privileges are required, but setup is silent. Exiting setup.", kLogSource,
+      lk::verbose_log(L"Administrative privileges are required, but setup is silent. Exiting setup.", prq::kDialogLogSource,
                       __LINE__);
       return 9;
     }
@@ -68,8 +71,12 @@ void LkPreReqDlg::set_row_status(int row, unsigned string_id) {
   item.iSubItem = 0;
   item.pszText = const_cast<wchar_t*>(status.c_str());
   SendMessageW(list_, LVM_SETITEMTEXTW, WPARAM(row), LPARAM(&item));
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
+  fit_columns();
+}
+
+void LkPreReqDlg::fit_columns() {
+  for (int column = 0; column < 2; ++column)
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, WPARAM(column), LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void LkPreReqDlg::set_status_text(const stringx& status) {
@@ -83,6 +90,10 @@ void LkPreReqDlg::set_status_text(const stringx& status) {
 int LkPreReqDlg::ask(const stringx& question, UINT style, int default_answer) {
   if (!settings_) return default_answer;
   return message_box(*settings_, window_, question, style, default_answer, 0);
+}
+
+int LkPreReqDlg::ask_about(unsigned id, const wchar_t* insert, UINT style, int default_answer) {
+  return ask(text(id, insert), style, default_answer);
 }
 
 bool LkPreReqDlg::cancel_requested() {

@@ -21,6 +21,8 @@ class CSetupSettings;
 struct scheduled_prerequisite;
 
 namespace prq {
+// The verbose-log source label of the dialog and its installation loop.
+extern const wchar_t kDialogLogSource[];
 // The phase's cancel flag: set by Cancel, read by the loop, the download
 // callback and the installer's progress handler.
 volatile bool& prerequisite_cancel_flag();
@@ -95,6 +97,10 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   bool check_installed(CSetupPreRequisite& requisite, const stringx& prq_path, int row);
   bool msi_gate(CSetupPreRequisite& requisite, int& result);
   stringx text(unsigned id, const wchar_t* a1 = nullptr, const wchar_t* a2 = nullptr);
+  // ask() with the text of string `id` around `insert`.
+  int ask_about(unsigned id, const wchar_t* insert, UINT style, int default_answer);
+  // setup.ini's product name; empty without settings.
+  const wchar_t* product_name() const;
   HWND progress_bar();
   void restart_windows();
   void pump_messages();
@@ -103,6 +109,10 @@ class LkPreReqDlg : public lk::ProgressCalculator {
   static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void on_init(HWND window);
   void fill_list();
+  // Both list columns as wide as their texts and headers.
+  void fit_columns();
+  // The dialog control's text: string `string_id` around `insert`.
+  void set_control_text(int control, unsigned string_id, const wchar_t* insert = nullptr);
   void on_install();
   void on_cancel();
   void refresh_download_texts(std::uint64_t done);

@@ -100,30 +100,33 @@ void LkPreReqDlg::on_init(HWND window) {
     if (font_.valid()) SendMessageW(window, WM_SETFONT, WPARAM(font_.get()), FALSE);
   }
   if (settings_) SetWindowTextW(window, setup_title(*settings_).c_str());
-  SetDlgItemTextW(window, IDC_PREREQ_INSTALL, text(IDS_PREREQ_INSTALL).c_str());
-  SetDlgItemTextW(window, IDC_PREREQ_CANCEL, text(IDS_PREREQ_CANCEL).c_str());
+  set_control_text(IDC_PREREQ_INSTALL, IDS_PREREQ_INSTALL);
+  set_control_text(IDC_PREREQ_CANCEL, IDS_PREREQ_CANCEL);
   for (int id : {IDC_PREREQ_INSTALL, IDC_PREREQ_CANCEL, IDC_PREREQ_STATUS, IDC_PREREQ_HOST_CONTROL,
                  IDC_PREREQ_TRANSFER, IDC_PREREQ_TIME_LEFT, IDC_PREREQ_FONT_ONLY, IDC_PREREQ_INTRO, IDC_PREREQ_LIST})
     if (HWND control = GetDlgItem(window, id); control && font_.valid())
       SendMessageW(control, WM_SETFONT, WPARAM(font_.get()), FALSE);
   ShowWindow(bar_, SW_HIDE);
-  stringx product = settings_ ? settings_->product_name : stringx();
-  SetDlgItemTextW(window, IDC_PREREQ_INTRO, text(IDS_PREREQ_INTRO, product.c_str()).c_str());
+  set_control_text(IDC_PREREQ_INTRO, IDS_PREREQ_INTRO, product_name());
   fill_list();
   if (needs_elevation_) SendDlgItemMessageW(window, IDC_PREREQ_INSTALL, BCM_SETSHIELD, 0, TRUE);
 }
 
+void LkPreReqDlg::set_control_text(int control, unsigned string_id, const wchar_t* insert) {
+  SetDlgItemTextW(window_, control, text(string_id, insert).c_str());
+}
+
 void LkPreReqDlg::fill_list() {
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT);
-  stringx status = text(IDS_PREREQ_COLUMN_STATUS), requirement = text(IDS_PREREQ_COLUMN_REQUIREMENT);
-  LVCOLUMNW column = {};
-  column.mask = LVCF_TEXT | LVCF_SUBITEM;
-  column.pszText = const_cast<wchar_t*>(status.c_str());
-  column.iSubItem = 0;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 0, LPARAM(&column));
-  column.pszText = const_cast<wchar_t*>(requirement.c_str());
-  column.iSubItem = 1;
-  SendMessageW(list_, LVM_INSERTCOLUMNW, 1, LPARAM(&column));
+  static const unsigned titles[] = {IDS_PREREQ_COLUMN_STATUS, IDS_PREREQ_COLUMN_REQUIREMENT};
+  for (int i = 0; i < 2; ++i) {
+    stringx title = text(titles[i]);
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(title.c_str());
+    column.iSubItem = i;
+    SendMessageW(list_, LVM_INSERTCOLUMNW, WPARAM(i), LPARAM(&column));
+  }
   stringx pending = text(IDS_PREREQ_PENDING);
   int row = 0;
   for (const auto& entry : manager_.scheduled()) {
@@ -139,8 +142,7 @@ void LkPreReqDlg::fill_list() {
     SendMessageW(list_, LVM_SETITEMTEXTW, WPARAM(row), LPARAM(&item));
     ++row;
   }
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER);
+  fit_columns();
 }
 
 void LkPreReqDlg::on_install() {
@@ -166,7 +168,7 @@ void LkPreReqDlg::on_cancel() {
     cancel = true;
     return;
   }
-  if (ask(text(IDS_PREREQ_CANCEL_AFTER, current_name_.c_str()), MB_YESNO | MB_ICONQUESTION, IDNO) == IDYES) {
+  if (ask_about(IDS_PREREQ_CANCEL_AFTER, current_name_.c_str(), MB_YESNO | MB_ICONQUESTION, IDNO) == IDYES) {
     cancel = true;
     EnableWindow(GetDlgItem(window_, IDC_PREREQ_CANCEL), FALSE);
   } else {
@@ -187,17 +189,22 @@ void LkPreReqDlg::first_download() {
   for (RECT* r : {&anchor, &bar, &text_rect, &list}) MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(r), 2);
   bool rtl = settings_ && ui::right_to_left(*settings_);
   int x = rtl ? anchor.right : anchor.left;
-  auto place = [&](HWND control, const RECT& r, int left, int top, int height) {
-    int width = r.right - r.left;
-    SetWindowPos(control, nullptr, rtl ? left - width : left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  };
   int bar_height = bar.bottom - bar.top;
   int bar_top = anchor.top - bar_height - 10;
-  place(bar_, bar, x, bar_top, bar_height);
   int text_height = text_rect.bottom - text_rect.top;
   int text_top = bar_top - text_height - 10;
-  place(status, text_rect, x, text_top, text_height);
-  place(list_, list, x, list.top, text_top - list.top - 10);
+  // The bar above the anchor, the status text above the bar, the list down to the text.
+  const struct {
+    HWND control;
+    const RECT* now;
+    int top, height;
+  } moves[] = {{bar_, &bar, bar_top, bar_height},
+               {status, &text_rect, text_top, text_height},
+               {list_, &list, list.top, text_top - list.top - 10}};
+  for (const auto& m : moves) {
+    int width = m.now->right - m.now->left;
+    SetWindowPos(m.control, nullptr, rtl ? x - width : x, m.top, width, m.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void LkPreReqDlg::start_stop_progress(bool on) {

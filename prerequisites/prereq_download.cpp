@@ -15,12 +15,12 @@
 #include "prerequisites/prereq_mgr.h"
 #include "prerequisites/setup_prerequisite.h"
 #include "reporting/verbose_log.h"
+#include "ui/dialog.h"
 #include "ui/message_box.h"
 
 namespace {
 
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
-#define DL_LOG(...) lk::verbose_log_format(kLogSource, __LINE__, __VA_ARGS__)
+#define DL_LOG(...) lk::verbose_log_format(prq::kDialogLogSource, __LINE__, __VA_ARGS__)
 
 // Only the last component of LocalFile names the file: folders in it are
 // not the description's to choose.
@@ -31,7 +31,11 @@ stringx last_component(const stringx& path) {
   return slash < 0 ? path : path.substr(slash + 1);
 }
 
-stringx joined(const stringx& folder, const stringx& name) { return stringx(folder).append_path(name.c_str()); }
+stringx joined(const stringx& folder, const wchar_t* name) {
+  stringx path = folder;
+  path.append_path(name);
+  return path;
+}
 
 // The name under which an alternative description is stored.
 stringx alt_prq_local_name(const stringx& url) {
@@ -60,7 +64,7 @@ int copy_callback(void* context, int code, const wchar_t* text, std::uint32_t lo
 }  // namespace
 
 stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx& download_root, int row) {
-  stringx folder = joined(download_root, requisite.prereq_id());
+  stringx folder = joined(download_root, requisite.prereq_id().c_str());
   int count = requisite.file_count();
   if (count < 1) return folder;
   for (int i = 0; i < count; ++i) {
@@ -70,16 +74,21 @@ stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx
       return stringx();
     }
     if (i == 0 && settings_) {
-      stringx media_folder = joined(joined(settings_->source_folder, L"LKSetupPrerequisites"), requisite.prereq_id());
-      if (lk::path_exists(joined(media_folder, name), lk::exists_as_file)) return media_folder;
+      stringx media_folder =
+          joined(joined(settings_->source_folder, kPrerequisitesName), requisite.prereq_id().c_str());
+      if (lk::path_exists(joined(media_folder, name.c_str()), lk::exists_as_file)) return media_folder;
     }
     if (!lk::create_directory_tree(folder)) return stringx();
     if (i == 0) manager_.add_cleanup_file(folder);
-    stringx target = joined(folder, name);
-    manager_.host_holds_file(requisite.prereq_id() + L"." + name);
+    stringx target = joined(folder, name.c_str());
+    stringx held = requisite.prereq_id();
+    held.append(L".").append(name);
+    manager_.host_holds_file(held);
     if (window_) {
       set_row_status(row, 1665);
-      set_status_text(text(1665) + L": " + name);
+      stringx status = text(1665);
+      status.append(L": ").append(name);
+      set_status_text(status);
       first_download();
     }
     if (!download_file(requisite, target, i, count)) return stringx();
@@ -90,15 +99,17 @@ stringx LkPreReqDlg::download_files(CSetupPreRequisite& requisite, const stringx
 bool LkPreReqDlg::download_file(CSetupPreRequisite& requisite, stringx& target, int index, int& file_count) {
   stringx folder = target.path_directory();
   if (index == 0 && !requisite.alt_prq_url().empty()) {
-    stringx alt = requisite.alt_prq_url();
+    // Loading the alternative description replaces this text; it is not
+    // used after that.
+    const stringx& alt = requisite.alt_prq_url();
     if (!trusted_description_source(alt)) {
       DL_LOG(L"AltPrqURL %s is not used: a description over plain http could change what is run", alt.c_str());
     } else {
-      stringx local = joined(folder, alt_prq_local_name(alt));
+      stringx local = joined(folder, alt_prq_local_name(alt).c_str());
       if (download_to_file(alt, local)) {
         requisite.load(local, false, L"");
         file_count = requisite.file_count();
-        target = joined(folder, last_component(requisite.file_local_file(0)));
+        target = joined(folder, last_component(requisite.file_local_file(0)).c_str());
       } else {
         DL_LOG(L"AltPrqURL %s could not be fetched; the original description stays", alt.c_str());
       }
@@ -121,7 +132,7 @@ bool LkPreReqDlg::download_file(CSetupPreRequisite& requisite, stringx& target, 
   lk::digest_kind kind = lk::digest_kind::md5;
   stringx actual;
   if (lk::digest_kind_of_checksum(expected, &kind))
-    actual = kind == lk::digest_kind::md5 ? md5_text(target) : lk::file_digest_text(target, kind);
+    actual = lk::file_digest_text(target, kind);  // for MD5 exactly md5_text(target)
   if (!actual.empty() && actual.equals(expected)) return true;
   DL_LOG(L"DownloadFiles: checksum mismatch for %s (%I64u bytes): expected %s, computed %s", url.c_str(),
          file_size(target), expected.c_str(), actual.empty() ? L"(none)" : actual.c_str());
@@ -139,11 +150,11 @@ bool LkPreReqDlg::download_to_file(const stringx& url, const stringx& local_path
 int LkPreReqDlg::on_copy_event(int code, const wchar_t* event_text, std::uint64_t number) {
   switch (code) {
     case lk::copy_source_name:
-      current_url_ = event_text ? event_text : L"";
+      current_url_ = event_text;  // null clears it
       return lk::copy_continue;
     case lk::copy_target_name:
       if (event_text) manager_.add_cleanup_file(event_text);
-      current_file_ = event_text ? event_text : L"";
+      current_file_ = event_text;
       return lk::copy_continue;
     case lk::copy_source_size:
       download_total_ = number == ~std::uint64_t(0) ? 0 : number;
@@ -173,9 +184,9 @@ bool LkPreReqDlg::ask_retry(const stringx& url, const stringx& file) {
   HWND owner = window_ ? window_ : manager_.host_window();
   if (!owner || !settings_ || quiet()) return false;
   stringx question = text(1614, url.c_str());
-  lk::verbose_log_format(kLogSource, __LINE__, L"DownloadFiles: %s", question.c_str());
+  lk::verbose_log_format(prq::kDialogLogSource, __LINE__, L"DownloadFiles: %s", question.c_str());
   UINT style = MB_RETRYCANCEL;
-  if (settings_->rtl_languages.count(settings_->ui_language)) style |= MB_RTLREADING | MB_RIGHT;
+  if (ui::right_to_left(*settings_)) style |= MB_RTLREADING | MB_RIGHT;
   int answer = MessageBoxW(owner, question.c_str(), setup_title(*settings_).c_str(), style);
   lk::delete_file(file.c_str());
   return answer == IDRETRY;

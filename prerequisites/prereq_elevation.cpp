@@ -15,11 +15,10 @@
 
 namespace {
 
-const wchar_t kLogSource[] = L"..\\..\\Shared\\Setup\\LkPreReqDlg";
 
-// The program of a command line (quoted or up to the first blank) and the rest.
-void split_command_line(const stringx& line, stringx& program, stringx& arguments) {
-  stringx text = line;
+// The program of a command line (quoted or up to the first blank) and the
+// rest; the line is trimmed of blanks first.
+void split_command_line(stringx& text, stringx& program, stringx& arguments) {
   text.trim(L" ");
   int end;
   if (!text.empty() && text[0] == L'"') {
@@ -39,10 +38,10 @@ void split_command_line(const stringx& line, stringx& program, stringx& argument
 stringx LkPreReqDlg::elevated_arguments() {
   stringx arguments;
   manager_.host_command_line(arguments);
-  arguments += L" /runprerequisites\"" + features_ + L"\"";
+  arguments.append(L" /runprerequisites\"").append(features_).append(L"\"");
   stringx debug_log;
   manager_.debug_log_path(debug_log);
-  if (!debug_log.empty()) arguments += L" /debuglog\"" + debug_log + L"\"";
+  if (!debug_log.empty()) arguments.append(L" /debuglog\"").append(debug_log).append(L"\"");
   return arguments;
 }
 
@@ -56,8 +55,9 @@ int LkPreReqDlg::elevated_restart() {
   stringx restart_line, program, user_options;
   manager_.restart_command_line(restart_line, own);
   split_command_line(restart_line, program, user_options);
-  stringx arguments = user_options + elevated_arguments();
-  lk::verbose_log_format(kLogSource, __LINE__, L"Prerequisites need elevation; launching elevated with arguments: %s",
+  stringx& arguments = user_options;
+  arguments.append(elevated_arguments());
+  lk::verbose_log_format(prq::kDialogLogSource, __LINE__, L"Prerequisites need elevation; launching elevated with arguments: %s",
                          arguments.c_str());
 
   SHELLEXECUTEINFOW info = {};
@@ -83,7 +83,8 @@ int LkPreReqDlg::elevated_restart() {
   current_hidden_ = false;
   for (int row = 0; row < rows; ++row) set_row_status(row, 1663);
   current_hidden_ = hidden;
-  stringx first = manager_.scheduled().empty() ? stringx() : manager_.scheduled().begin()->second.prq_path;
-  ask(text(1667, first.path_file_name(true).c_str()), MB_ICONERROR, 0);
+  const auto& scheduled = manager_.scheduled();
+  stringx first = scheduled.empty() ? stringx() : scheduled.begin()->second.prq_path.path_file_name(true);
+  ask_about(1667, first.c_str(), MB_ICONERROR, 0);
   return 9;
 }

@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <vector>
-
 #include "foundation/process_launch.h"
 #include "foundation/scoped_handles.h"
 #include "contracts/setup_settings.h"
@@ -20,37 +18,36 @@
 #include "prerequisites/setup_prerequisite.h"
 #include "prerequisites/shell_launch.h"
 #include "reporting/verbose_log.h"
+#include "ui/dialog.h"
 
 namespace {
 
 #define PRQ_LOG(...) lk::verbose_log_format(prq::kEngineLogSource, __LINE__, __VA_ARGS__)
 
-// The process's current folder for the length of one launch.
+// The process's current folder for the length of one launch. Windows keeps
+// a current folder within MAX_PATH characters, so the buffer always holds it.
 class current_folder_scope {
  public:
   explicit current_folder_scope(const stringx& folder) {
-    DWORD n = GetCurrentDirectoryW(0, nullptr);
-    if (n) {
-      std::vector<wchar_t> buffer(n + 1);
-      if (GetCurrentDirectoryW(n + 1, buffer.data())) saved_ = buffer.data();
-    }
+    DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, saved_);
+    if (n == 0 || n > MAX_PATH) saved_[0] = L'\0';
     SetCurrentDirectoryW(folder.c_str());
   }
   ~current_folder_scope() {
-    if (!saved_.empty()) SetCurrentDirectoryW(saved_.c_str());
+    if (saved_[0]) SetCurrentDirectoryW(saved_);
   }
   current_folder_scope(const current_folder_scope&) = delete;
   current_folder_scope& operator=(const current_folder_scope&) = delete;
 
  private:
-  stringx saved_;
+  wchar_t saved_[MAX_PATH + 1];
 };
 
 const ULONG kLaunchMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOZONECHECKS;
 
 }  // namespace
 
-void CSetupPreRequisite::engine_log(const stringx& text, int source_line) {
+void CSetupPreRequisite::engine_log(const wchar_t* text, int source_line) {
   log_line_.append(text);
   flush_log_line(source_line);
 }
@@ -58,7 +55,7 @@ void CSetupPreRequisite::engine_log(const stringx& text, int source_line) {
 bool CSetupPreRequisite::runs_msi() const { return exe_file_.ends_with(L".msi"); }
 
 bool CSetupPreRequisite::right_to_left() const {
-  return settings_ && settings_->rtl_languages.count(settings_->ui_language) != 0;
+  return settings_ && ui::right_to_left(*settings_);
 }
 
 bool CSetupPreRequisite::quiet() const { return settings_ && settings_->quiet(); }
@@ -70,7 +67,8 @@ bool CSetupPreRequisite::return_code_means_restart(std::uint32_t code) const {
 bool CSetupPreRequisite::ExecutePrerequisite(const stringx& data_folder, bool silent) {
   lk::verbose_log(L"CSetupPrerequisite::ExecutePrerequisite", prq::kEngineLogSource, __LINE__);
   data_folder_ = data_folder;
-  engine_log(L"Data File Location: " + data_folder, __LINE__);
+  log_line_.append(L"Data File Location: ").append(data_folder);
+  flush_log_line(__LINE__);
   PRQ_LOG(L"Attempting to execute prerequisite: %s", data_folder.c_str());
   // A description deleted since it was scheduled has nothing left to run.
   if (!prq::is_existing_file(prq_path_)) return true;
@@ -78,16 +76,17 @@ bool CSetupPreRequisite::ExecutePrerequisite(const stringx& data_folder, bool si
   bool msi = runs_msi();
   std::uint32_t code = msi && msi_progress_ ? ExecuteMsiWithProgress(data_folder, silent)
                                             : ExecuteGenericPrerequisite(data_folder, silent);
-  engine_log(stringx::formatted(L"Return Code from EXE: %d", int(code)), __LINE__);
+  engine_log(stringx::formatted(L"Return Code from EXE: %d", int(code)).c_str(), __LINE__);
   if (!msi) {
     reboot_required_ = detect_restart();
     if (reboot_required_) engine_log(L"Reboot Required", __LINE__);
   }
   if (return_code_means_restart(code)) {
-    const wchar_t* what = reboot_behavior_ == 4    ? L"Exit Code Match -- Reboot Ignored"
-                          : reboot_behavior_ == 1  ? L"Exit Code Match -- Exiting Now"
-                          : reboot_behavior_ == 32 ? L"Exit Code Match -- Rebooting Later"
-                                                   : L"Exit Code Match -- Rebooting Now";
+    const wchar_t* what = reboot_behavior_ == 4    ? L"Reboot Ignored"
+                          : reboot_behavior_ == 1  ? L"Exiting Now"
+                          : reboot_behavior_ == 32 ? L"Rebooting Later"
+                                                   : L"Rebooting Now";
+    log_line_.append(L"Exit Code Match -- ");
     engine_log(what, __LINE__);
     reboot_required_ = true;
   }
@@ -108,19 +107,21 @@ std::uint32_t CSetupPreRequisite::ExecuteGenericPrerequisite(const stringx& data
   lk::verbose_log(L"CSetupPreRequisite::ExecuteGenericPrerequisite", prq::kEngineLogSource, __LINE__);
   try {
     current_folder_scope cwd(data_folder);
-    stringx file = stringx(data_folder).append_path(exe_file_.c_str());
-    stringx verb = file.ends_with(L".msi") || file.ends_with(L".exe") ? stringx(L"open") : stringx();
+    stringx file = data_folder;
+    file.append_path(exe_file_.c_str());
+    const wchar_t* verb = file.ends_with(L".msi") || file.ends_with(L".exe") ? L"open" : L"";
     stringx arguments = expand_command_line(silent || hidden_ ? cmdline_silent_ : cmdline_);
-    int show = force_silent_ == L"1" && force_silent_.length() == 1 ? SW_HIDE : SW_SHOWNORMAL;
-    engine_log(L"Launching: " + file + L" [" + verb + L"] " + arguments, __LINE__);
+    int show = force_silent_ == L"1" ? SW_HIDE : SW_SHOWNORMAL;
+    log_line_.append(L"Launching: ").append(file).append(L" [").append(verb).append(L"] ").append(arguments);
+    flush_log_line(__LINE__);
     take_restart_snapshot();
-    PRQ_LOG(L"Creating new process for prerequisite, launching command line %s [%s] %s", file.c_str(), verb.c_str(),
+    PRQ_LOG(L"Creating new process for prerequisite, launching command line %s [%s] %s", file.c_str(), verb,
             arguments.c_str());
 
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = kLaunchMask;
-    info.lpVerb = verb.empty() ? nullptr : verb.c_str();
+    info.lpVerb = *verb ? verb : nullptr;
     info.lpFile = file.c_str();
     info.lpParameters = arguments.c_str();
     info.lpDirectory = data_folder.c_str();

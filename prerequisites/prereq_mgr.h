@@ -10,6 +10,10 @@
 #include "foundation/stringx.h"
 #include "prerequisites/prereq_mgr_callback.h"
 
+// The setup.ini section of the prerequisites and the media folder that holds
+// their descriptions and files.
+extern const wchar_t kPrerequisitesName[];
+
 // One prerequisite of the scheduled list.
 struct scheduled_prerequisite {
   bool selected = true;
@@ -73,8 +77,8 @@ class CSetupPrereqMgr : public CSetupPrereqMgrCallback {
   }
 
  private:
-  stringx setup_value(const stringx& key);
-  int finish(int result, bool key_opened, const stringx& product, bool register_restart);
+  // The [LKSetupPrerequisites] value of the key formatted with n.
+  stringx setup_value(const wchar_t* key_format, int n);
 
   CSetupPrereqMgrCallback& host_;
   std::map<int, scheduled_prerequisite> scheduled_;

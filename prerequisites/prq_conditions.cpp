@@ -1,8 +1,6 @@
 // The registry and file tests of a `condition` element, read from this
 // machine: registry views by Bits, values as numbers or text, files found by
 // path or on the machine search path, their dates and versions.
-#include <vector>
-
 #include "foundation/scoped_handles.h"
 #include "foundation/temp_names.h"
 #include "prerequisites/condition_rules.h"
@@ -11,42 +9,46 @@
 
 namespace {
 
-// The folders of the machine-wide search path, references expanded. The
-// process's own PATH and the user's are deliberately not used.
-std::vector<stringx> machine_search_path() {
-  std::vector<stringx> folders;
+// The machine-wide search path as the registry holds it; empty when it is
+// not text.
+stringx machine_search_path() {
   lk::scoped_registry_key key;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", 0,
                     KEY_READ, key.receive()) != ERROR_SUCCESS)
-    return folders;
+    return stringx();
   DWORD kind = 0;
   stringx path = prq::read_value_text(key.get(), L"PATH", &kind);
-  if (kind != REG_SZ && kind != REG_EXPAND_SZ) return folders;
-  int from = 0;
-  while (from <= path.length()) {
-    int semicolon = path.find(L';', from);
-    stringx entry = path.substr(from, semicolon < 0 ? -1 : semicolon - from);
-    if (!entry.empty()) {
-      stringx expanded = prq::expand_environment(entry);
-      if (!expanded.empty()) folders.push_back(expanded);
-    }
-    if (semicolon < 0) break;
-    from = semicolon + 1;
-  }
-  return folders;
+  if (kind != REG_SZ && kind != REG_EXPAND_SZ) path.clear();
+  return path;
 }
 
-std::vector<stringx> file_candidates(const stringx& path) {
-  std::vector<stringx> candidates;
-  if (path.find(L'\\') >= 0) {
-    candidates.push_back(path);
-    return candidates;
-  }
+// The first candidate that exists as a file, empty when none does. A path
+// with a backslash is the only candidate; a bare name is looked for in the
+// current folder, then in each folder of the machine-wide search path
+// (references expanded, empty entries skipped). The process's own PATH and
+// the user's are deliberately not used.
+stringx existing_file(const stringx& path) {
+  if (path.find(L'\\') >= 0) return prq::is_existing_file(path) ? path : stringx();
   wchar_t current[MAX_PATH + 1] = {};
   DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, current);
-  if (n > 0 && n <= MAX_PATH) candidates.push_back(stringx(current).append_path(path.c_str()));
-  for (const stringx& folder : machine_search_path()) candidates.push_back(stringx(folder).append_path(path.c_str()));
-  return candidates;
+  if (n > 0 && n <= MAX_PATH) {
+    stringx candidate(current);
+    if (prq::is_existing_file(candidate.append_path(path.c_str()))) return candidate;
+  }
+  // The entries are cut off in place at their semicolons.
+  stringx folders = machine_search_path();
+  for (wchar_t* entry = &folders[0];;) {
+    wchar_t* end = entry;
+    while (*end && *end != L';') ++end;
+    bool last = *end == L'\0';
+    *end = L'\0';
+    if (*entry) {
+      stringx candidate = prq::expand_environment(entry);
+      if (!candidate.empty() && prq::is_existing_file(candidate.append_path(path.c_str()))) return candidate;
+    }
+    if (last) return stringx();
+    entry = end + 1;
+  }
 }
 
 // A module loaded in this process is read through a temporary copy, as long
@@ -90,7 +92,7 @@ bool CSetupPreRequisite::registry_test(std::uint32_t type, std::uint32_t compari
   lk::stringx_exact root_name;
   stringx subkey;
   if (!prq::split_registry_path(path, root_name, subkey)) return false;
-  HKEY root = root_key(root_name);
+  HKEY root = root_key(root_name.c_str(), root_name.size());
   if (!root) return false;
   lk::scoped_registry_key key;
   if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, key.receive()) != ERROR_SUCCESS)
@@ -111,16 +113,14 @@ bool CSetupPreRequisite::file_test(std::uint32_t type, std::uint32_t comparison,
   // Restored when the test ends, whatever the "64" variables switched off.
   fs_redirection_switch redirection;
   stringx full = expand_path_variable(stringx(path).append_path(file_name.c_str()), redirection);
-  for (const stringx& candidate : file_candidates(full)) {
-    if (!prq::is_existing_file(candidate)) continue;
-    if (type == prq::type_file_exists) return prq::file_exists_result(comparison);
-    if (type == prq::type_file_date) {
-      prq::halves date;
-      // A date that cannot be read is never compared: the file counts as missing.
-      if (!prq::local_file_date(candidate, date)) return prq::file_missing_result(comparison);
-      return prq::file_date_result(comparison, date, prq::parse_file_date(return_value));
-    }
-    return prq::file_version_result(comparison, version_of(candidate), prq::parse_version(return_value));
+  stringx file = existing_file(full);
+  if (file.empty()) return prq::file_missing_result(comparison);
+  if (type == prq::type_file_exists) return prq::file_exists_result(comparison);
+  if (type == prq::type_file_date) {
+    prq::halves date;
+    // A date that cannot be read is never compared: the file counts as missing.
+    if (!prq::local_file_date(file, date)) return prq::file_missing_result(comparison);
+    return prq::file_date_result(comparison, date, prq::parse_file_date(return_value));
   }
-  return prq::file_missing_result(comparison);
+  return prq::file_version_result(comparison, version_of(file), prq::parse_version(return_value));
 }

@@ -9,47 +9,57 @@
 
 namespace {
 
-stringx value(const sax::AttributeList& a, const wchar_t* name) {
-  sax::string v = a.getValue(name);
-  return stringx(v.c_str(), v.size());
-}
-
-// Appends each text followed by "," except the last.
-void append_list(stringx& line, std::initializer_list<const stringx*> items) {
-  bool first = true;
-  for (const stringx* item : items) {
-    if (!first) line.append(L",");
-    line.append(*item);
-    first = false;
-  }
+// The values of the six named attributes, in the order of the names.
+void read_values(const sax::AttributeList& a, const wchar_t* const (&names)[6], stringx (&values)[6]) {
+  for (int i = 0; i < 6; ++i) values[i] = prq::attribute_value(a, names[i]);
 }
 
 }  // namespace
 
 void CSetupPreRequisite::flush_log_line(int source_line) {
   prq::write_engine_log(log_line_, source_line);
-  log_line_ = L"PrereqEngine: ";
+  log_line_ = prq::kEngineLogPrefix;
+}
+
+// One engine-log line: head, the items joined by ",", tail.
+void CSetupPreRequisite::log_element(const wchar_t* head, std::initializer_list<const stringx*> items,
+                                     const wchar_t* tail, int source_line) {
+  log_line_.append(head);
+  bool first = true;
+  for (const stringx* item : items) {
+    if (!first) log_line_.append(L",");
+    log_line_.append(*item);
+    first = false;
+  }
+  log_line_.append(tail);
+  flush_log_line(source_line);
 }
 
 void CSetupPreRequisite::startElement(const sax::string& name, const sax::AttributeList& a) {
-  if (name == L"operatingsystemcondition") {
-    if (evaluate_conditions_ && !os_condition_matched_) on_os_condition(a);
-  } else if (name == L"condition") {
-    if (evaluate_conditions_) on_condition(a);
-  } else if (name == L"file") {
-    on_file(a);
-  } else if (name == L"properties") {
-    on_properties(a);
-  } else if (name == L"execute") {
-    on_execute(a);
-  } else if (name == L"dependency") {
-    on_dependency(a);
-  } else if (name == L"behavior") {
-    on_behavior(a);
+  typedef void (CSetupPreRequisite::*element_handler)(const sax::AttributeList&);
+  static const struct {
+    const wchar_t* name;
+    element_handler handler;
+  } elements[] = {
+      {L"operatingsystemcondition", &CSetupPreRequisite::on_os_condition},
+      {L"condition", &CSetupPreRequisite::on_condition},
+      {L"file", &CSetupPreRequisite::on_file},
+      {L"properties", &CSetupPreRequisite::on_properties},
+      {L"execute", &CSetupPreRequisite::on_execute},
+      {L"dependency", &CSetupPreRequisite::on_dependency},
+      {L"behavior", &CSetupPreRequisite::on_behavior},
+  };
+  for (const auto& element : elements) {
+    if (name == element.name) {
+      (this->*element.handler)(a);
+      return;
+    }
   }
 }
 
 void CSetupPreRequisite::on_os_condition(const sax::AttributeList& a) {
+  // Only in the checking mode, and only until one of them matched.
+  if (!evaluate_conditions_ || os_condition_matched_) return;
   os_condition_seen_ = true;
   log_line_.append(L"operatingsystemcondition,");
   if (prq::test_os_condition(a, facts_, log_line_)) os_condition_matched_ = true;
@@ -57,78 +67,73 @@ void CSetupPreRequisite::on_os_condition(const sax::AttributeList& a) {
 }
 
 void CSetupPreRequisite::on_condition(const sax::AttributeList& a) {
+  if (!evaluate_conditions_) return;
   condition_seen_ = true;
-  stringx type = value(a, L"Type"), comparison = value(a, L"Comparison"), path = value(a, L"Path"),
-          file_name = value(a, L"FileName"), return_value = value(a, L"ReturnValue"), bits = value(a, L"Bits");
-  bool result = evaluate_condition(prq::number(type), prq::number(comparison), path, file_name, return_value,
-                                   prq::number(bits));
+  // In the order of the log line.
+  static const wchar_t* const names[6] = {L"Type", L"Comparison", L"Path", L"FileName", L"Bits", L"ReturnValue"};
+  stringx v[6];
+  read_values(a, names, v);
+  bool result = evaluate_condition(prq::number(v[0]), prq::number(v[1]), v[2], v[3], v[5], prq::number(v[4]));
   if (!result) conditions_true_ = false;
-  log_line_.append(L"condition,");
-  append_list(log_line_, {&type, &comparison, &path, &file_name, &bits, &return_value});
-  log_line_.append(result ? L" -- Successful" : L" -- Failed!");
-  flush_log_line(__LINE__);
+  log_element(L"condition,", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}, result ? L" -- Successful" : L" -- Failed!",
+              __LINE__);
 }
 
 void CSetupPreRequisite::on_file(const sax::AttributeList& a) {
-  file_entry entry;
-  entry.CheckSum = value(a, L"CheckSum");
-  entry.LocalFile = value(a, L"LocalFile");
-  entry.URL = value(a, L"URL");
-  files_.push_back(entry);
-  stringx none;
-  log_line_.append(L"file,");
-  append_list(log_line_, {&entry.CheckSum, &entry.LocalFile, &entry.URL, &none, &none, &none});
-  log_line_.append(L" -- Successful,");
-  flush_log_line(__LINE__);
+  files_.emplace_back();
+  file_entry& entry = files_.back();
+  entry.CheckSum = prq::attribute_value(a, L"CheckSum");
+  entry.LocalFile = prq::attribute_value(a, L"LocalFile");
+  entry.URL = prq::attribute_value(a, L"URL");
+  // Three empty items follow.
+  log_element(L"file,", {&entry.CheckSum, &entry.LocalFile, &entry.URL}, L",,, -- Successful,", __LINE__);
 }
 
 void CSetupPreRequisite::on_properties(const sax::AttributeList& a) {
-  prereq_id_ = value(a, L"Id");
-  alt_prq_url_ = value(a, L"AltPrqURL");
-  log_line_.append(L"Id,").append(prereq_id_).append(L",").append(alt_prq_url_).append(L",");
-  log_line_.append(L" -- Successful");
-  flush_log_line(__LINE__);
+  prereq_id_ = prq::attribute_value(a, L"Id");
+  alt_prq_url_ = prq::attribute_value(a, L"AltPrqURL");
+  log_element(L"Id,", {&prereq_id_, &alt_prq_url_}, L", -- Successful", __LINE__);
 }
 
 void CSetupPreRequisite::on_execute(const sax::AttributeList& a) {
-  exe_file_ = value(a, L"file");
-  if (cmdline_.empty()) cmdline_ = prq::expand_environment(value(a, L"cmdline"));
-  if (cmdline_silent_.empty()) cmdline_silent_ = prq::expand_environment(value(a, L"cmdlinesilent"));
-  return_codes_to_reboot_ = value(a, L"returncodetoreboot");
-  force_silent_ = value(a, L"forcesilent");
-  requires_msi_engine_ = lk::stringx_exact(value(a, L"requiresmsiengine").c_str()) == L"1";
-  stringx none;
-  log_line_.append(L"execute,");
-  append_list(log_line_, {&exe_file_, &cmdline_, &cmdline_silent_, &return_codes_to_reboot_, &force_silent_, &none});
-  log_line_.append(L" -- Successful");
-  flush_log_line(__LINE__);
+  static const wchar_t* const names[6] = {L"file",        L"cmdline",     L"cmdlinesilent", L"returncodetoreboot",
+                                          L"forcesilent", L"requiresmsiengine"};
+  stringx v[6];
+  read_values(a, names, v);
+  exe_file_ = v[0];
+  if (cmdline_.empty()) cmdline_ = prq::expand_environment(v[1].c_str());
+  if (cmdline_silent_.empty()) cmdline_silent_ = prq::expand_environment(v[2].c_str());
+  return_codes_to_reboot_ = v[3];
+  force_silent_ = v[4];
+  // Read up to a decoded terminator, as the text has always been.
+  requires_msi_engine_ = lk::wlen(v[5].c_str()) == 1 && v[5][0] == L'1';
+  // An empty item ends the list.
+  log_element(L"execute,", {&exe_file_, &cmdline_, &cmdline_silent_, &return_codes_to_reboot_, &force_silent_},
+              L", -- Successful", __LINE__);
 }
 
 void CSetupPreRequisite::on_dependency(const sax::AttributeList& a) {
-  stringx file = value(a, L"File");
-  dependencies_.push_back(file);
-  log_line_.append(L"dependency,").append(file).append(L",").append(L" -- Successful");
-  flush_log_line(__LINE__);
+  dependencies_.push_back(prq::attribute_value(a, L"File"));
+  log_element(L"dependency,", {&dependencies_.back()}, L", -- Successful", __LINE__);
 }
 
 void CSetupPreRequisite::on_behavior(const sax::AttributeList& a) {
+  static const wchar_t* const names[6] = {L"Optional", L"Reboot", L"Failure", L"Lua", L"Hidden", L"MsiProgress"};
+  stringx v[6];
+  read_values(a, names, v);
   // A zero, empty or absent value leaves the field as it was.
-  stringx optional = value(a, L"Optional"), reboot = value(a, L"Reboot"), failure = value(a, L"Failure"),
-          lua = value(a, L"Lua"), hidden = value(a, L"Hidden"), msi_progress = value(a, L"MsiProgress");
-  if (prq::number(optional)) optional_ = true;
-  if (std::uint32_t v = prq::number(reboot)) reboot_behavior_ = v;
-  if (std::uint32_t v = prq::number(failure)) failure_behavior_ = v;
-  if (prq::number(lua)) lua_ = true;
-  if (prq::number(hidden)) hidden_ = true;
-  if (prq::number(msi_progress)) msi_progress_ = true;
+  if (prq::number(v[0])) optional_ = true;
+  if (std::uint32_t n = prq::number(v[1])) reboot_behavior_ = n;
+  if (std::uint32_t n = prq::number(v[2])) failure_behavior_ = n;
+  if (prq::number(v[3])) lua_ = true;
+  if (prq::number(v[4])) hidden_ = true;
+  if (prq::number(v[5])) msi_progress_ = true;
 
-  log_line_.append(L"behavior,Optional,").append(optional).append(L",Reboot,").append(reboot);
-  log_line_.append(L",Failure,").append(failure);
-  flush_log_line(__LINE__);
-  log_line_.append(L"Lua,").append(lua);
-  flush_log_line(__LINE__);
-  log_line_.append(L"Hidden,").append(hidden);
-  flush_log_line(__LINE__);
-  log_line_.append(L"MsiProgress,").append(msi_progress);
-  flush_log_line(__LINE__);
+  // Optional, Reboot and Failure share the first line; the others have one each.
+  log_line_.append(L"behavior,");
+  for (int i = 0; i < 6; ++i) {
+    log_line_.append(names[i]).append(L",").append(v[i]);
+    if (i < 2) log_line_.append(L",");
+    else flush_log_line(__LINE__);
+  }
 }

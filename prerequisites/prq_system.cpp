@@ -24,18 +24,17 @@ void read_version_records(OSVERSIONINFOW& basic, OSVERSIONINFOEXW& extended) {
   if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&extended))) ZeroMemory(&extended, sizeof extended);
 }
 
-system_facts facts_from(const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& extended) {
-  system_facts f;
+void fill_system_facts(system_facts& f, const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& extended) {
   f.major_version = basic.dwMajorVersion;
   f.minor_version = basic.dwMinorVersion;
   f.build_number = basic.dwBuildNumber;
   f.platform_id = basic.dwPlatformId;
-  f.csd_version = stringx(basic.szCSDVersion, lk::wlen(basic.szCSDVersion) < 128 ? lk::wlen(basic.szCSDVersion) : 128);
+  std::size_t csd_length = lk::wlen(basic.szCSDVersion);
+  f.csd_version = stringx(basic.szCSDVersion, csd_length < 128 ? csd_length : 128);
   f.service_pack_major = extended.wServicePackMajor;
   f.product_type = extended.wProductType;
   f.ui_language = lk::system_ui_language();
   f.processor_architecture = std::uint16_t(lk::native_processor_architecture());
-  return f;
 }
 
 bool is_existing_file(const stringx& path) { return lk::path_exists(path, lk::exists_as_file); }
@@ -77,12 +76,12 @@ bool read_prq_text(const stringx& path, stringx& text) {
   return true;
 }
 
-stringx expand_environment(const stringx& text) {
-  std::vector<wchar_t> buffer(260);
-  DWORD n = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), DWORD(buffer.size()));
+stringx expand_environment(const wchar_t* text) {
+  std::vector<wchar_t> buffer(260, L'\0');
+  DWORD n = ExpandEnvironmentStringsW(text, buffer.data(), DWORD(buffer.size()));
   if (n > buffer.size()) {
-    buffer.assign(n, L'\0');
-    n = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), DWORD(buffer.size()));
+    std::vector<wchar_t>(n, L'\0').swap(buffer);
+    n = ExpandEnvironmentStringsW(text, buffer.data(), DWORD(buffer.size()));
   }
   if (n == 0 || n > buffer.size()) return text;
   return stringx(buffer.data());

@@ -14,7 +14,7 @@ namespace prq {
 // GetVersionExW into both records; a record the system cannot fill is all zero.
 void read_version_records(OSVERSIONINFOW& basic, OSVERSIONINFOEXW& extended);
 // The facts of the operating-system test from the records and the system.
-system_facts facts_from(const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& extended);
+void fill_system_facts(system_facts& f, const OSVERSIONINFOW& basic, const OSVERSIONINFOEXW& extended);
 
 // A file, not a folder, exists at `path`.
 bool is_existing_file(const stringx& path);
@@ -31,7 +31,7 @@ stringx read_registry_text(HKEY root, const wchar_t* subkey, const wchar_t* valu
 bool read_prq_text(const stringx& path, stringx& text);
 
 // ExpandEnvironmentStringsW, with a second try when 260 characters are too few.
-stringx expand_environment(const stringx& text);
+stringx expand_environment(const wchar_t* text);
 
 // The version resource's file version (0.0.0.0 without one).
 halves file_version(const stringx& path);

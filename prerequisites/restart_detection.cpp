@@ -4,14 +4,19 @@
 #include "foundation/scoped_handles.h"
 #include "prerequisites/fs_redirection.h"
 #include "prerequisites/restart_rules.h"
+#include "prerequisites/resume_registry.h"
 #include "prerequisites/setup_prerequisite.h"
 #include "transfer/file.h"
 
 namespace {
 
-std::uint32_t value_count(const wchar_t* subkey) {
+const wchar_t* const kCounterNames[5] = {L"RunOnce", L"RunOnceEx", L"PendingFileRenameOperations",
+                                         L"FileRenameOperations", L"Wininit.ini rename"};
+
+// The number of values of parent\subkey; 0 when it cannot be opened.
+std::uint32_t value_count(HKEY parent, const wchar_t* subkey) {
   lk::scoped_registry_key key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return 0;
+  if (!parent || RegOpenKeyExW(parent, subkey, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return 0;
   std::uint32_t count = 0;
   for (;;) {
     wchar_t name[261];
@@ -22,39 +27,43 @@ std::uint32_t value_count(const wchar_t* subkey) {
   return count;
 }
 
-std::uint32_t pending_renames_size() {
-  lk::scoped_registry_key key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
-                    key.receive()) != ERROR_SUCCESS)
-    return 0;
+// The size of the pending renames of the Session Manager key.
+std::uint32_t pending_renames_size(HKEY session_manager) {
   DWORD type = 0, size = 0;
-  LONG rc = RegQueryValueExW(key.get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size);
+  LONG rc = session_manager ? RegQueryValueExW(session_manager, kCounterNames[2], nullptr, &type, nullptr, &size)
+                            : ERROR_INVALID_HANDLE;
   return (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) && type == REG_MULTI_SZ ? size : 0;
 }
-
-const wchar_t* const kCounterNames[5] = {L"RunOnce", L"RunOnceEx", L"PendingFileRenameOperations",
-                                         L"FileRenameOperations", L"Wininit.ini rename"};
 
 }  // namespace
 
 void CSetupPreRequisite::read_restart_counters(std::uint32_t counters[5]) {
-  counters[0] = value_count(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
-  counters[1] = value_count(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx");
-  counters[2] = pending_renames_size();
-  counters[3] = value_count(L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations");
+  // The machine's keys; a key that does not open counts nothing.
+  lk::scoped_registry_key current_version, session_manager;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, prq::kCurrentVersionKey, 0, KEY_READ, current_version.receive()) !=
+      ERROR_SUCCESS)
+    current_version.release();
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                    session_manager.receive()) != ERROR_SUCCESS)
+    session_manager.release();
+  counters[0] = value_count(current_version.get(), kCounterNames[0]);
+  counters[1] = value_count(current_version.get(), kCounterNames[1]);
+  counters[2] = pending_renames_size(session_manager.get());
+  counters[3] = value_count(session_manager.get(), kCounterNames[3]);
   counters[4] = 0;
   if (os_version_.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
     fs_redirection_switch redirection;
     stringx path = expand_path_variable(L"[WindowsFolder]Wininit.ini", redirection);
-    std::string bytes;
+    std::vector<std::uint8_t> data;
+    DWORD size = 0;
     try {
       lk::file f;
-      std::vector<std::uint8_t> data;
-      if (f.open(path) == 0) bytes.assign(data.begin(), data.begin() + f.read_all_bytes(data));
+      if (f.open(path) == 0) size = f.read_all_bytes(data);
     } catch (...) {
       // An unreadable Wininit.ini has no renames to count.
+      size = 0;
     }
-    counters[4] = prq::wininit_rename_count(bytes);
+    counters[4] = prq::wininit_rename_count(data.data(), size);
   }
 }
 
@@ -65,7 +74,7 @@ bool CSetupPreRequisite::detect_restart() {
   read_restart_counters(now);
   for (int i = 0; i < 5; ++i) {
     if (now[i] > restart_snapshot_[i]) {
-      engine_log(stringx::formatted(L"Reboot required - %s key added", kCounterNames[i]), __LINE__);
+      engine_log(stringx::formatted(L"Reboot required - %s key added", kCounterNames[i]).c_str(), __LINE__);
       return true;
     }
   }

@@ -2,8 +2,6 @@
 // family's Wininit.ini rename list.
 #include "prerequisites/restart_rules.h"
 
-#include <vector>
-
 #include "prerequisites/condition_rules.h"
 
 namespace prq {
@@ -12,9 +10,9 @@ bool return_code_means_restart(const stringx& list, bool is_msi, std::uint32_t c
   if (list.empty()) return is_msi && (code == 1641 || code == 3010);
   int from = 0;
   for (;;) {
+    // The number stops at the comma that ends its part.
     int comma = list.find(L',', from);
-    stringx part = list.substr(from, comma < 0 ? -1 : comma - from);
-    if (number(part) == code) return true;
+    if (number(list.c_str() + from) == code) return true;
     if (comma < 0) return false;
     from = comma + 1;
   }
@@ -39,64 +37,60 @@ restart_plan plan_restart(std::uint32_t behavior, bool required) {
 
 namespace {
 
-// The file's lines as 16-bit code units (ANSI bytes widened: section names
-// and the counting need no code page).
-std::vector<std::u16string> lines_of(const std::string& bytes) {
-  bool utf16 = bytes.substr(0, 1024).find('\0') != std::string::npos;
-  std::u16string text;
-  if (utf16) {
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-      text += char16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8));
-    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
-  } else {
-    for (char c : bytes) text += char16_t(std::uint8_t(c));
-  }
-  std::vector<std::u16string> lines;
-  std::u16string line;
-  for (char16_t c : text) {
-    if (c == u'\n' || c == u'\r') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  lines.push_back(line);
-  return lines;
-}
+// The file as 16-bit code units: UTF-16 LE pairs, or ANSI bytes widened
+// (section names and the counting need no code page).
+struct code_units {
+  const std::uint8_t* bytes;
+  std::size_t count;
+  bool wide;
+  unsigned operator[](std::size_t i) const { return wide ? bytes[2 * i] | (bytes[2 * i + 1] << 8) : bytes[i]; }
+};
 
-std::u16string trimmed(const std::u16string& s) {
-  std::size_t b = s.find_first_not_of(u" \t");
-  if (b == std::u16string::npos) return std::u16string();
-  return s.substr(b, s.find_last_not_of(u" \t") - b + 1);
-}
+bool is_blank(unsigned c) { return c == ' ' || c == '\t'; }
 
-bool is_rename_header(const std::u16string& line) {
-  static const char16_t name[] = u"[rename]";
-  if (line.size() < 8 || line.back() != u']') return false;
-  std::u16string inner = trimmed(line.substr(1, line.size() - 2));
-  if (line[0] != u'[' || inner.size() != 6) return false;
+// The trimmed line [begin, end), which starts with "[", names the rename
+// section in any case.
+bool is_rename_header(const code_units& text, std::size_t begin, std::size_t end) {
+  static const char name[] = "rename";
+  if (end - begin < 8 || text[end - 1] != ']') return false;
+  std::size_t b = begin + 1, e = end - 1;
+  while (b < e && is_blank(text[b])) ++b;
+  while (e > b && is_blank(text[e - 1])) --e;
+  if (e - b != 6) return false;
   for (std::size_t i = 0; i < 6; ++i) {
-    char16_t c = inner[i];
-    if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-    if (c != name[i + 1]) return false;
+    unsigned c = text[b + i];
+    if (c >= 'A' && c <= 'Z') c += 32;
+    if (c != unsigned(name[i])) return false;
   }
   return true;
 }
 
 }  // namespace
 
-unsigned wininit_rename_count(const std::string& file_bytes, unsigned buffer_chars) {
+unsigned wininit_rename_count(const std::uint8_t* bytes, std::size_t size, unsigned buffer_chars) {
+  std::size_t probe = size < 1024 ? size : 1024;
+  code_units text{bytes, size, false};
+  for (std::size_t i = 0; i < probe && !text.wide; ++i) text.wide = bytes[i] == 0;
+  if (text.wide) text.count = size / 2;
+  std::size_t at = text.wide && text.count && text[0] == 0xFEFF ? 1 : 0;
   unsigned count = 0, used = 1;  // the list's final terminator
   bool in_section = false;
-  for (const std::u16string& raw : lines_of(file_bytes)) {
-    std::u16string line = trimmed(raw);
-    if (!line.empty() && line[0] == u'[') {
-      in_section = is_rename_header(line);
+  // Every carriage return and line feed ends a line; the last line ends
+  // with the file.
+  while (at <= text.count) {
+    std::size_t end = at;
+    while (end < text.count && text[end] != '\n' && text[end] != '\r') ++end;
+    std::size_t b = at, e = end;
+    at = end + 1;
+    while (b < e && is_blank(text[b])) ++b;
+    while (e > b && is_blank(text[e - 1])) --e;
+    if (b == e) continue;
+    if (text[b] == '[') {
+      in_section = is_rename_header(text, b, e);
       continue;
     }
-    if (!in_section || line.empty() || line[0] == u';') continue;
-    used += unsigned(line.size()) + 1;
+    if (!in_section || text[b] == ';') continue;
+    used += unsigned(e - b) + 1;
     if (used > buffer_chars) break;
     ++count;
   }

@@ -2,8 +2,8 @@
 // mean a restart, what each behavior/Reboot value does, and how many rename
 // entries a Wininit.ini holds. Pure code.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "foundation/stringx.h"
 
@@ -26,6 +26,6 @@ restart_plan plan_restart(std::uint32_t reboot_behavior, bool reboot_required);
 // profile functions return them into `buffer_chars` characters: every line
 // of the section that is not empty or a ';' comment, counted while it fits.
 // A zero byte among the first 1024 bytes makes the file UTF-16 LE.
-unsigned wininit_rename_count(const std::string& file_bytes, unsigned buffer_chars = 1300);
+unsigned wininit_rename_count(const std::uint8_t* bytes, std::size_t size, unsigned buffer_chars = 1300);
 
 }  // namespace prq

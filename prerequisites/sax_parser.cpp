@@ -137,15 +137,16 @@ void Reader::attributes(const wchar_t* t, std::size_t p, std::size_t len, Attrib
     std::size_t name_begin = p;
     while (p < len && !is_space(t[p]) && t[p] != L'=') ++p;
     if (p == name_begin) return;
-    string name(t + name_begin, p - name_begin);
+    lk::stringx name(t + name_begin, p - name_begin);
     // The value lies between the next double quote and the one after it;
     // whatever stands before the opening quote ("=", blanks) is skipped.
     while (p < len && t[p] != L'"') ++p;
-    string value;
+    lk::stringx value;
     if (p < len) {
       std::size_t value_begin = ++p;
       while (p < len && t[p] != L'"') ++p;
-      value = decode_entities(t + value_begin, p - value_begin);
+      string decoded = decode_entities(t + value_begin, p - value_begin);
+      value = lk::stringx(decoded.data(), decoded.size());
       if (p < len) ++p;
     }
     if (!value.empty()) list.add(std::move(name), std::move(value));
@@ -158,13 +159,9 @@ void Reader::character_data(const wchar_t* t, std::size_t len) {
     bool space = is_space(t[i]);
     std::size_t j = i;
     while (j < len && is_space(t[j]) == space) ++j;
-    if (space) {
-      string run(t + i, j - i);
-      h_.ignorableWhitespace(run, 0, run.length());
-    } else {
-      string run = decode_entities(t + i, j - i);
-      h_.characters(run, 0, run.length());
-    }
+    string run = space ? string(t + i, j - i) : decode_entities(t + i, j - i);
+    if (space) h_.ignorableWhitespace(run, 0, run.length());
+    else h_.characters(run, 0, run.length());
     i = j;
   }
 }
@@ -174,14 +171,18 @@ void Reader::character_data(const wchar_t* t, std::size_t len) {
 string AttributeList::getValue(const wchar_t* name) const {
   const wchar_t* wanted = name ? name : L"";
   std::size_t n = lk::wlen(wanted);
-  for (const auto& item : items_)
-    if (same(item.first.data(), item.first.size(), wanted) && item.first.size() == n) return item.second;
+  for (std::size_t i = 0; i + 1 < items_.size(); i += 2) {
+    const lk::stringx& item = items_[i];
+    if (item.size() == n && same(item.data(), n, wanted)) return string(items_[i + 1].data(), items_[i + 1].size());
+  }
   return string();
 }
 
 string decode_entities(const wchar_t* text, std::size_t length) {
-  string out;
-  out.reserve(length);
+  // A reference is never shorter than its character: a buffer of the
+  // input's length holds the result.
+  std::vector<wchar_t> out(length + 1, L'\0');
+  wchar_t* to = out.data();
   std::size_t i = 0;
   while (i < length) {
     wchar_t c = text[i];
@@ -195,15 +196,15 @@ string decode_entities(const wchar_t* text, std::size_t length) {
         }
       wchar_t decoded;
       if (semi != npos && reference_char(text + i + 1, semi - i - 1, decoded)) {
-        out.push_back(decoded);
+        *to++ = decoded;
         i = semi + 1;
         continue;
       }
     }
-    out.push_back(c);
+    *to++ = c;
     ++i;
   }
-  return out;
+  return string(out.data(), std::size_t(to - out.data()));
 }
 
 void Parser::parse(const string& text, DocumentHandler& handler) {

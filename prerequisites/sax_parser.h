@@ -19,13 +19,18 @@ class AttributeList {
  public:
   // The value of the first attribute of that name, or an empty string.
   string getValue(const wchar_t* name) const;
-  int getLength() const { return int(items_.size()); }
-  const string& getName(int index) const { return items_[std::size_t(index)].first; }
+  int getLength() const { return int(items_.size() / 2); }
+  const lk::stringx& getName(int index) const { return items_[2 * std::size_t(index)]; }
 
-  void add(string name, string value) { items_.emplace_back(std::move(name), std::move(value)); }
+  void add(lk::stringx&& name, lk::stringx&& value) {
+    items_.push_back(std::move(name));
+    items_.push_back(std::move(value));
+  }
 
  private:
-  std::vector<std::pair<string, string>> items_;
+  // Names and values alternate, in the launcher's common string type (the
+  // comparisons are exact all the same).
+  std::vector<lk::stringx> items_;
 };
 
 // What the reader calls, in document order.

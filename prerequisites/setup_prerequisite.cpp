@@ -4,19 +4,23 @@
 #include "prerequisites/setup_prerequisite.h"
 
 #include "prerequisites/condition_rules.h"
+#include "prerequisites/engine_log.h"
 #include "prerequisites/prq_system.h"
 
 CSetupPreRequisite::CSetupPreRequisite(HWND progress_window, HWND status_window, const volatile bool* cancel_flag,
                                        CSetupSettings* settings)
-    : progress_window_(progress_window), status_window_(status_window), cancel_flag_(cancel_flag), settings_(settings) {
+    : log_line_(prq::kEngineLogPrefix),
+      progress_window_(progress_window),
+      status_window_(status_window),
+      cancel_flag_(cancel_flag),
+      settings_(settings) {
   prq::read_version_records(os_version_, os_version_ex_);
-  static const wchar_t* const roots[] = {L"HKEY_CLASSES_ROOT",     L"HKEY_CURRENT_USER",   L"HKEY_LOCAL_MACHINE",
-                                         L"HKEY_USERS",            L"HKEY_PERFORMANCE_DATA", L"HKEY_CURRENT_CONFIG",
-                                         L"HKEY_DYN_DATA"};
-  for (const wchar_t* name : roots)
-    root_keys_.emplace_back(lk::stringx_exact(name), reinterpret_cast<HKEY>(ULONG_PTR(prq::registry_root(name))));
-  facts_ = prq::facts_from(os_version_, os_version_ex_);
-  log_line_ = L"PrereqEngine: ";
+  // The predefined keys are numbered from HKEY_CLASSES_ROOT in the order of the names.
+  for (int i = 0; i < 7; ++i) {
+    const wchar_t* name = prq::kRegistryRootNames[i];
+    root_keys_[i] = {name, reinterpret_cast<HKEY>(ULONG_PTR(0x80000000u + unsigned(i)))};
+  }
+  prq::fill_system_facts(facts_, os_version_, os_version_ex_);
 }
 
 CSetupPreRequisite::~CSetupPreRequisite() = default;
@@ -32,7 +36,7 @@ void CSetupPreRequisite::load(const stringx& path, bool evaluate_conditions, con
   // A file that exists but cannot be read is treated like a missing one.
   if (!prq::read_prq_text(path, text)) return;
 
-  log_line_ = L"PrereqEngine: ";
+  log_line_ = prq::kEngineLogPrefix;
   os_condition_seen_ = false;
   os_condition_matched_ = false;
   conditions_true_ = true;
@@ -65,18 +69,16 @@ bool CSetupPreRequisite::conditions_met() const {
 
 bool CSetupPreRequisite::conditions_present_and_met() const { return condition_seen_ && conditions_met(); }
 
-stringx CSetupPreRequisite::file_local_file(int index) const {
-  return index >= 0 && index < file_count() ? files_[std::size_t(index)].LocalFile : stringx();
+stringx CSetupPreRequisite::file_field(int index, stringx file_entry::*field) const {
+  return index >= 0 && index < file_count() ? files_[std::size_t(index)].*field : stringx();
 }
-stringx CSetupPreRequisite::file_url(int index) const {
-  return index >= 0 && index < file_count() ? files_[std::size_t(index)].URL : stringx();
-}
-stringx CSetupPreRequisite::file_checksum(int index) const {
-  return index >= 0 && index < file_count() ? files_[std::size_t(index)].CheckSum : stringx();
-}
+stringx CSetupPreRequisite::file_local_file(int index) const { return file_field(index, &file_entry::LocalFile); }
+stringx CSetupPreRequisite::file_url(int index) const { return file_field(index, &file_entry::URL); }
+stringx CSetupPreRequisite::file_checksum(int index) const { return file_field(index, &file_entry::CheckSum); }
 
-HKEY CSetupPreRequisite::root_key(const lk::stringx_exact& name) const {
+HKEY CSetupPreRequisite::root_key(const wchar_t* name, std::size_t length) const {
   for (const auto& entry : root_keys_)
-    if (entry.first == name) return entry.second;
+    if (lk::wlen(entry.first) == length && lk::char_traits_exact::compare(entry.first, name, length) == 0)
+      return entry.second;
   return nullptr;
 }

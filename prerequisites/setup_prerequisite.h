@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -114,9 +115,13 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   void on_behavior(const sax::AttributeList& a);
   // Writes log_line to the verbose log and starts the next line.
   void flush_log_line(int source_line);
+  void log_element(const wchar_t* head, std::initializer_list<const stringx*> items, const wchar_t* tail,
+                   int source_line);
   // One engine-log line made of `text` alone.
-  void engine_log(const stringx& text, int source_line);
+  void engine_log(const wchar_t* text, int source_line);
   bool runs_msi() const;
+  // One text of file entry `index`; empty for an index out of range.
+  stringx file_field(int index, stringx file_entry::*field) const;
   bool right_to_left() const;
   bool quiet() const;
   void read_restart_counters(std::uint32_t counters[5]);
@@ -125,7 +130,8 @@ class CSetupPreRequisite : public sax::DocumentHandler {
                      const stringx& return_value, std::uint32_t bits) const;
   bool file_test(std::uint32_t type, std::uint32_t comparison, const stringx& path, const stringx& file_name,
                  const stringx& return_value) const;
-  HKEY root_key(const lk::stringx_exact& name) const;
+  // The predefined key of an exact root name of the table; null for others.
+  HKEY root_key(const wchar_t* name, std::size_t length) const;
 
   // Fields in the order of the .prq description.
   stringx prq_path_;
@@ -156,7 +162,7 @@ class CSetupPreRequisite : public sax::DocumentHandler {
   std::uint32_t failure_behavior_ = 1;
   bool optional_ = false;
   bool lua_ = false;
-  std::vector<std::pair<lk::stringx_exact, HKEY>> root_keys_;
+  std::pair<const wchar_t*, HKEY> root_keys_[7];
   HWND progress_window_;
   HWND status_window_;
   const volatile bool* cancel_flag_;

@@ -37,6 +37,31 @@ TEST(ConditionRules, VersionsAndDates) {
   EXPECT_EQ(0u, prq::parse_file_date(L"7").low);
 }
 
+TEST(ConditionRules, PartsAreNumbersUpToTheirSeparator) {
+  const struct {
+    const wchar_t* text;
+    std::uint32_t high, low;
+  } versions[] = {
+      {L"1.-2.+3. 4", 0x0001FFFEu, 0x00030004u}, {L"1..2", 0x00010000u, 0x00020000u},
+      {L" 7 .x8.9", 0x00070000u, 0x00090000u},    {L".5", 0x00000005u, 0},
+      {L"3.", 0x00030000u, 0},
+  };
+  for (const auto& c : versions) {
+    halves v = prq::parse_version(c.text);
+    EXPECT_EQ(c.high, v.high) << u8(c.text);
+    EXPECT_EQ(c.low, v.low) << u8(c.text);
+  }
+  const struct {
+    const wchar_t* text;
+    std::uint32_t high, low;
+  } dates[] = {{L"-1.5", 0xFFFFFFFFu, 5}, {L" .7", 0, 7}, {L"9.", 9, 0}, {L"4.3.2", 4, 3}};
+  for (const auto& c : dates) {
+    halves d = prq::parse_file_date(c.text);
+    EXPECT_EQ(c.high, d.high) << u8(c.text);
+    EXPECT_EQ(c.low, d.low) << u8(c.text);
+  }
+}
+
 TEST(ConditionRules, RegistryPathsAndRoots) {
   lk::stringx_exact root;
   stringx sub;

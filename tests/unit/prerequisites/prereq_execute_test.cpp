@@ -184,6 +184,27 @@ TEST_F(MsiExecuteTest, PackageAskingForARestart) {
   EXPECT_NE(log.find("MSI Returned ERROR_SUCCESS_REBOOT_INITIATED"), std::string::npos) << log;
 }
 
+TEST(MsiProgressHandler, ActionStartShowsTheTextAfterTheFirstDotAndItsBlank) {
+  progress_windows w;
+  volatile bool cancel = false;
+  prq::CAutoMsiProgress progress(w.bar(), w.status(), &cancel, false, true);
+  const struct {
+    const wchar_t* message;
+    const char* shown;
+  } cases[] = {
+      {L"Action 12:00:00: InstallFiles. Copying new files", "Copying new files"},
+      {L"No dot at all", "No dot at all"},
+      {L"Ends with a dot.", ""},
+      {L"A.B", ""},
+      {L"One. Two. Three", "Two. Three"},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    progress.on_message(INSTALLMESSAGE_ACTIONSTART, c.message);
+    EXPECT_EQ(w.status_text(), c.shown) << (c.message ? u8(c.message) : "(null)");
+  }
+}
+
 TEST(MsiProgressHandler, CancelAnswersEveryRelayedMessage) {
   volatile bool cancel = false;
   prq::CAutoMsiProgress progress(nullptr, nullptr, &cancel, false, true);

@@ -55,6 +55,23 @@ TEST_F(PrereqMgrTest, ScheduleFollowsListFeaturesConditionsAndResumeIndex) {
   EXPECT_FALSE(has_visible);
 }
 
+TEST_F(PrereqMgrTest, FeatureListsMatchWhenTheyShareAName) {
+  add(0, L"C.prq", kNoConditions, L"X,,Yz,");
+  struct {
+    const wchar_t* features;
+    bool scheduled;
+  } cases[] = {
+      {L"X", true},     {L"Yz", true},   {L"Q,Yz", true}, {L",,X,", true}, {L"x", false},
+      {L"yz", false},   {L"Y", false},   {L"XYz", false}, {L"Yz ", false}, {L",", false},
+      {L"Q,R,S", false}, {L"Yz,Yz", true},
+  };
+  CSetupPrereqMgr manager(host_);
+  for (const auto& c : cases) {
+    bool needs_admin = false, has_visible = false;
+    EXPECT_EQ(manager.check(c.features, needs_admin, has_visible), c.scheduled) << u8(c.features);
+  }
+}
+
 TEST_F(PrereqMgrTest, RunResumesAfterTheRecordedIndexAndRemovesTheBookkeeping) {
   media_child(L"First");
   media_child(L"Second");

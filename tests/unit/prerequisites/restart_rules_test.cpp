@@ -18,6 +18,8 @@ TEST(RestartRules, ReturnCodesThatMeanARestart) {
       {L"", true, 3010, true},           {L"", true, 1641, true},           {L"", false, 3010, false},
       {L"", true, 0, false},             {L"5", true, 3010, false},        // a list replaces the installer's codes
       {L" 7 , 9", false, 9, true},       {L"-1", false, 0xFFFFFFFFu, true},
+      {L"5,", false, 0, true},           {L"5, ,+6", false, 6, true},     // an empty part is 0
+      {L"x,3", false, 0, true},          {L"12x,3", false, 12, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(prq::return_code_means_restart(c.list, c.msi, c.code), c.restart)
@@ -56,16 +58,37 @@ std::string utf16(const std::string& ascii) {
   return out;
 }
 
+unsigned rename_count(const std::string& bytes, unsigned buffer_chars = 1300) {
+  return prq::wininit_rename_count(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), buffer_chars);
+}
+
 TEST(RestartRules, WininitRenameEntries) {
   const std::string text =
       "[Settings]\r\nA=1\r\n[Rename]\r\n; a comment\r\nNUL=C:\\old.dll\r\n\r\nC:\\a.dll=C:\\b.dll\r\n"
       "[Other]\r\nX=Y\r\n[rename]\r\nNUL=C:\\c.dll\r\n";
-  EXPECT_EQ(prq::wininit_rename_count(text), 3u);
-  EXPECT_EQ(prq::wininit_rename_count(utf16(text)), 3u);
-  EXPECT_EQ(prq::wininit_rename_count(""), 0u);
-  EXPECT_EQ(prq::wininit_rename_count("NUL=C:\\x.dll\r\n[rename]"), 0u);  // before any section
+  EXPECT_EQ(rename_count(text), 3u);
+  EXPECT_EQ(rename_count(utf16(text)), 3u);
+  EXPECT_EQ(rename_count(""), 0u);
+  EXPECT_EQ(rename_count("NUL=C:\\x.dll\r\n[rename]"), 0u);  // before any section
   // Entries that do not fit the profile buffer are not returned.
-  EXPECT_EQ(prq::wininit_rename_count("[rename]\nNUL=1234\nNUL=5678\n", 10), 1u);
+  EXPECT_EQ(rename_count("[rename]\nNUL=1234\nNUL=5678\n", 10), 1u);
+}
+
+TEST(RestartRules, WininitHeadersLinesAndBuffer) {
+  std::string wide_without_mark = utf16("[rename]\nA=B\n").substr(2);
+  struct {
+    std::string bytes;
+    unsigned buffer_chars;
+    unsigned count;
+  } cases[] = {
+      {"[ Rename ]\nA=B\n", 1300, 1},           {"[renamed]\nA=B\n", 1300, 0},
+      {"[rename\nA=B\n", 1300, 0},               {"[rename]\n\t A=B \t\n;x\n", 1300, 1},
+      {"[rename]\rA=B\rC=D", 1300, 2},           {wide_without_mark, 1300, 1},
+      {"[rename]\nAB\nCD\n", 7, 2},              {"[rename]\nAB\nCD\n", 6, 1},
+      {"[rename]\nA=B\n[x]\nC=D\n", 1300, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rename_count(c.bytes, c.buffer_chars), c.count) << c.bytes << " / " << c.buffer_chars;
 }
 
 }  // namespace

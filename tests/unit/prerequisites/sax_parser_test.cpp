@@ -34,6 +34,7 @@ class Recorder : public sax::DocumentHandler {
     trace += "[" + text(t) + "]";
   }
   static std::string text(const sax::string& s) { return lk::to_utf8(s.c_str(), s.size()); }
+  static std::string text(const stringx& s) { return lk::to_utf8(s.c_str(), s.size()); }
 };
 
 std::string run(const sax::string& doc) {
