@@ -364,5 +364,45 @@ void _stringx<T>::release_buffer() {
   system_string = nullptr;
 }
 
+namespace {
+// The two texts in one string of the size of both.
+template <class T>
+_stringx<T> joined(const wchar_t* a, std::size_t a_length, const wchar_t* b, std::size_t b_length) {
+  zString::error_scope s;
+  _stringx<T> r;
+  r.reserve(a_length + b_length);
+  r.append(a, a_length).append(b, b_length);
+  return r;
+}
+}  // namespace
+
+template <class T>
+_stringx<T> operator+(const _stringx<T>& a, const _stringx<T>& b) {
+  return joined<T>(a.data(), a.size(), b.data(), b.size());
+}
+template <class T>
+_stringx<T> operator+(const _stringx<T>& a, const wchar_t* b) {
+  return joined<T>(a.data(), a.size(), b ? b : L"", lk::wlen(b));
+}
+template <class T>
+_stringx<T> operator+(const wchar_t* a, const _stringx<T>& b) {
+  return joined<T>(a ? a : L"", lk::wlen(a), b.data(), b.size());
+}
+template <class T>
+_stringx<T> operator+(const _stringx<T>& a, wchar_t b) {
+  return joined<T>(a.data(), a.size(), &b, 1);
+}
+
+template class std::basic_string<wchar_t, lk::char_traitsi>;
+template class std::basic_string<wchar_t, lk::char_traits_exact>;
 template class _stringx<lk::char_traitsi>;
 template class _stringx<lk::char_traits_exact>;
+
+template _stringx<lk::char_traitsi> operator+(const _stringx<lk::char_traitsi>&, const _stringx<lk::char_traitsi>&);
+template _stringx<lk::char_traitsi> operator+(const _stringx<lk::char_traitsi>&, const wchar_t*);
+template _stringx<lk::char_traitsi> operator+(const wchar_t*, const _stringx<lk::char_traitsi>&);
+template _stringx<lk::char_traitsi> operator+(const _stringx<lk::char_traitsi>&, wchar_t);
+template _stringx<lk::char_traits_exact> operator+(const _stringx<lk::char_traits_exact>&, const _stringx<lk::char_traits_exact>&);
+template _stringx<lk::char_traits_exact> operator+(const _stringx<lk::char_traits_exact>&, const wchar_t*);
+template _stringx<lk::char_traits_exact> operator+(const wchar_t*, const _stringx<lk::char_traits_exact>&);
+template _stringx<lk::char_traits_exact> operator+(const _stringx<lk::char_traits_exact>&, wchar_t);

@@ -52,6 +52,12 @@ struct char_traits_exact : char_traitsi {
 
 }  // namespace lk
 
+// The base string's members are made once, in stringx.cpp: left to each
+// includer, the optimiser copies the bodies of the growing and replacing
+// members into callers all over the program.
+extern template class std::basic_string<wchar_t, lk::char_traitsi>;
+extern template class std::basic_string<wchar_t, lk::char_traits_exact>;
+
 namespace zString {
 
 struct _last_error {
@@ -189,34 +195,15 @@ typedef _stringx<char_traits_exact> stringx_exact;
 
 using lk::stringx;
 
+// Concatenations, made once in stringx.cpp rather than in every caller.
 template <class T>
-inline _stringx<T> operator+(const _stringx<T>& a, const _stringx<T>& b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.append(b);
-  return r;
-}
+_stringx<T> operator+(const _stringx<T>& a, const _stringx<T>& b);
 template <class T>
-inline _stringx<T> operator+(const _stringx<T>& a, const wchar_t* b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.append(b ? b : L"");
-  return r;
-}
+_stringx<T> operator+(const _stringx<T>& a, const wchar_t* b);
 template <class T>
-inline _stringx<T> operator+(const wchar_t* a, const _stringx<T>& b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.append(b);
-  return r;
-}
+_stringx<T> operator+(const wchar_t* a, const _stringx<T>& b);
 template <class T>
-inline _stringx<T> operator+(const _stringx<T>& a, wchar_t b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.push_back(b);
-  return r;
-}
+_stringx<T> operator+(const _stringx<T>& a, wchar_t b);
 template <class T>
 inline bool operator==(const _stringx<T>& a, const wchar_t* b) { return a.equals(b); }
 template <class T>
