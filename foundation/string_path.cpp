@@ -4,7 +4,6 @@
 
 template <class T>
 bool _stringx<T>::is_unc_path() const {
-  zString::error_scope s;
   return length() > 2 && (*this)[0] == L'\\' && (*this)[1] == L'\\';
 }
 

@@ -127,16 +127,16 @@ void clamp(int n, int& pos, int& count) {
 }
 }  // namespace
 
+// Comparisons and searches call nothing that could change the thread's
+// last error, so they need no error scope of their own.
 template <class T>
 bool _stringx<T>::equals(const wchar_t* other) const {
-  zString::error_scope s;
   std::size_t n = lk::wlen(other);
   return n == base::size() && T::compare(base::data(), other ? other : L"", n) == 0;
 }
 
 template <class T>
 int _stringx<T>::compare(const _stringx& other) const {
-  zString::error_scope s;
   std::size_t n = std::min(base::size(), other.size());
   int d = T::compare(base::data(), other.data(), n);
   if (d) return d;
@@ -145,7 +145,6 @@ int _stringx<T>::compare(const _stringx& other) const {
 
 template <class T>
 int _stringx<T>::find(const wchar_t* text, int from) const {
-  zString::error_scope s;
   int n = length(), m = int(lk::wlen(text));
   if (from < 0) from = 0;
   for (int i = from; i + m <= n; ++i)
@@ -161,7 +160,6 @@ int _stringx<T>::find(wchar_t c, int from) const {
 
 template <class T>
 int _stringx<T>::rfind(const wchar_t* text, int from) const {
-  zString::error_scope s;
   int n = length(), m = int(lk::wlen(text));
   if (m > n) return -1;
   int start = (from < 0 || from > n - m) ? n - m : from;
@@ -178,23 +176,20 @@ int _stringx<T>::rfind(wchar_t c, int from) const {
 
 template <class T>
 int _stringx<T>::find_first_of(const wchar_t* set, int from) const {
-  zString::error_scope s;
   std::size_t m = lk::wlen(set);
   for (int i = from < 0 ? 0 : from; i < length(); ++i)
-    if (T::find(set, m, base::at(std::size_t(i)))) return i;
+    if (T::find(set, m, (*this)[std::size_t(i)])) return i;
   return -1;
 }
 
 template <class T>
 bool _stringx<T>::starts_with(const wchar_t* text) const {
-  zString::error_scope s;
   std::size_t m = lk::wlen(text);
   return m <= base::size() && T::compare(base::data(), text, m) == 0;
 }
 
 template <class T>
 bool _stringx<T>::ends_with(const wchar_t* text) const {
-  zString::error_scope s;
   std::size_t m = lk::wlen(text);
   return m <= base::size() && T::compare(base::data() + base::size() - m, text, m) == 0;
 }
@@ -237,9 +232,10 @@ _stringx<T>& _stringx<T>::trim(const wchar_t* set) {
   zString::error_scope s;
   std::size_t m = lk::wlen(set);
   std::size_t b = 0, e = base::size();
-  while (b < e && T::find(set, m, base::at(b))) ++b;
-  while (e > b && T::find(set, m, base::at(e - 1))) --e;
-  base::assign(base::substr(b, e - b));
+  while (b < e && T::find(set, m, (*this)[b])) ++b;
+  while (e > b && T::find(set, m, (*this)[e - 1])) --e;
+  base::erase(e);
+  base::erase(0, b);
   return *this;
 }
 

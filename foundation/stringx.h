@@ -65,7 +65,7 @@ struct _last_error {
 };
 // Saves the thread's last error when a string starts to be built.
 struct _save_last_error : virtual _last_error {
-  _save_last_error() { saved_error = lk::platform::last_error(); }
+  _save_last_error() noexcept { saved_error = lk::platform::last_error(); }
 };
 // Puts it back when the string's destruction is over.
 struct _restore_last_error : virtual _last_error {
@@ -75,7 +75,7 @@ struct _restore_last_error : virtual _last_error {
 // Saves the last error for the duration of one operation.
 class error_scope {
  public:
-  error_scope() : saved_(lk::platform::last_error()) {}
+  error_scope() noexcept : saved_(lk::platform::last_error()) {}
   ~error_scope() { lk::platform::set_last_error(saved_); }
   error_scope(const error_scope&) = delete;
   error_scope& operator=(const error_scope&) = delete;
@@ -183,7 +183,7 @@ class _stringx : zString::_save_last_error,
   _stringx normalize_path() const;
 
  private:
-  void restore() { lk::platform::set_last_error(saved_error); }
+  void restore() noexcept { lk::platform::set_last_error(saved_error); }
   using zString::_last_error::saved_error;
 };
 
