@@ -127,6 +127,74 @@ void clamp(int n, int& pos, int& count) {
 }
 }  // namespace
 
+// Every constructor starts from the empty string, so that the saving of the
+// last error and the setting up of the bases are made once.
+template <class T>
+_stringx<T>::_stringx() noexcept {
+  restore();
+}
+template <class T>
+_stringx<T>::_stringx(const wchar_t* text) : _stringx() {
+  take(text, lk::wlen(text));
+}
+template <class T>
+_stringx<T>::_stringx(const wchar_t* text, std::size_t n) : _stringx() {
+  take(text, text ? n : 0);
+}
+template <class T>
+_stringx<T>::_stringx(std::size_t n, wchar_t c) : _stringx() {
+  base::assign(n, c);
+  restore();
+}
+template <class T>
+_stringx<T>::_stringx(const base& other) : _stringx() {
+  take(other.data(), other.size());
+}
+template <class T>
+_stringx<T>::_stringx(const _stringx& other) : _stringx() {
+  take(other.data(), other.size());
+}
+template <class T>
+_stringx<T>::_stringx(_stringx&& other) noexcept : _stringx() {
+  base::operator=(std::move(other));
+  restore();
+}
+template <class T>
+_stringx<T>::~_stringx() {
+  saved_error = lk::platform::last_error();
+}
+
+template <class T>
+void _stringx<T>::take(const wchar_t* text, std::size_t n) {
+  if (n) base::assign(text, n);
+  restore();
+}
+
+template <class T>
+_stringx<T>& _stringx<T>::operator=(const _stringx& other) {
+  zString::error_scope s;
+  base::operator=(other);
+  return *this;
+}
+template <class T>
+_stringx<T>& _stringx<T>::operator=(_stringx&& other) noexcept {
+  zString::error_scope s;
+  base::operator=(std::move(other));
+  return *this;
+}
+template <class T>
+_stringx<T>& _stringx<T>::operator=(const wchar_t* text) {
+  zString::error_scope s;
+  base::operator=(text ? text : L"");
+  return *this;
+}
+template <class T>
+_stringx<T>& _stringx<T>::operator=(wchar_t c) {
+  zString::error_scope s;
+  base::operator=(c);
+  return *this;
+}
+
 // Comparisons and searches call nothing that could change the thread's
 // last error, so they need no error scope of their own.
 template <class T>

@@ -104,19 +104,20 @@ class _stringx : zString::_save_last_error,
  public:
   typedef std::basic_string<wchar_t, Traits> base;
 
-  _stringx() { restore(); }
-  _stringx(const wchar_t* text) : base(text ? text : L"") { restore(); }
-  _stringx(const wchar_t* text, std::size_t n) : base(text ? text : L"", text ? n : 0) { restore(); }
-  _stringx(std::size_t n, wchar_t c) : base(n, c) { restore(); }
-  _stringx(const base& other) : base(other) { restore(); }
-  _stringx(const _stringx& other) : zString::_last_error(), zString::_save_last_error(), base(other), zString::_buffs(), zString::_restore_last_error() { restore(); }
-  _stringx(_stringx&& other) noexcept : base(std::move(other)) { restore(); }
-  ~_stringx() { saved_error = lk::platform::last_error(); }
+  // Made in stringx.cpp: each includer would otherwise get its own copies.
+  _stringx() noexcept;
+  _stringx(const wchar_t* text);
+  _stringx(const wchar_t* text, std::size_t n);
+  _stringx(std::size_t n, wchar_t c);
+  _stringx(const base& other);
+  _stringx(const _stringx& other);
+  _stringx(_stringx&& other) noexcept;
+  ~_stringx();
 
-  _stringx& operator=(const _stringx& other) { zString::error_scope s; base::operator=(other); return *this; }
-  _stringx& operator=(_stringx&& other) noexcept { zString::error_scope s; base::operator=(std::move(other)); return *this; }
-  _stringx& operator=(const wchar_t* text) { zString::error_scope s; base::operator=(text ? text : L""); return *this; }
-  _stringx& operator=(wchar_t c) { zString::error_scope s; base::operator=(c); return *this; }
+  _stringx& operator=(const _stringx& other);
+  _stringx& operator=(_stringx&& other) noexcept;
+  _stringx& operator=(const wchar_t* text);
+  _stringx& operator=(wchar_t c);
 
   int length() const { return int(base::size()); }
 
@@ -184,6 +185,8 @@ class _stringx : zString::_save_last_error,
 
  private:
   void restore() noexcept { lk::platform::set_last_error(saved_error); }
+  // The text as the content of a string under construction.
+  void take(const wchar_t* text, std::size_t n);
   using zString::_last_error::saved_error;
 };
 
