@@ -165,6 +165,11 @@ _stringx<T>::~_stringx() {
 }
 
 template <class T>
+void _stringx<T>::clear() noexcept {
+  base::clear();
+}
+
+template <class T>
 void _stringx<T>::take(const wchar_t* text, std::size_t n) {
   if (n) base::assign(text, n);
   restore();

@@ -120,6 +120,8 @@ class _stringx : zString::_save_last_error,
   _stringx& operator=(wchar_t c);
 
   int length() const { return int(base::size()); }
+  // Empties the string (one call instead of the base's inline stores).
+  void clear() noexcept;
 
   // Case-insensitive equality of the whole strings.
   bool equals(const wchar_t* other) const;
