@@ -28,14 +28,6 @@ const wchar_t* char_traitsi::find(const wchar_t* s, std::size_t n, const wchar_t
     if (eq(s[i], c)) return s + i;
   return nullptr;
 }
-wchar_t* char_traitsi::move(wchar_t* d, const wchar_t* s, std::size_t n) {
-  if (n) std::memmove(d, s, n * sizeof(wchar_t));
-  return d;
-}
-wchar_t* char_traitsi::copy(wchar_t* d, const wchar_t* s, std::size_t n) {
-  if (n) std::memcpy(d, s, n * sizeof(wchar_t));
-  return d;
-}
 wchar_t* char_traitsi::assign(wchar_t* d, std::size_t n, wchar_t c) {
   for (std::size_t i = 0; i < n; ++i) d[i] = c;
   return d;

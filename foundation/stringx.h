@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <ios>
 #include <string>
@@ -32,8 +33,16 @@ struct char_traitsi {
   static int compare(const wchar_t* a, const wchar_t* b, std::size_t n);
   static std::size_t length(const wchar_t* s);
   static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c);
-  static wchar_t* move(wchar_t* d, const wchar_t* s, std::size_t n);
-  static wchar_t* copy(wchar_t* d, const wchar_t* s, std::size_t n);
+  // A count of 0 may come with null pointers, which the C library's copies
+  // must not be handed.
+  static wchar_t* move(wchar_t* d, const wchar_t* s, std::size_t n) {
+    if (n) std::memmove(d, s, n * sizeof(wchar_t));
+    return d;
+  }
+  static wchar_t* copy(wchar_t* d, const wchar_t* s, std::size_t n) {
+    if (n) std::memcpy(d, s, n * sizeof(wchar_t));
+    return d;
+  }
   static wchar_t* assign(wchar_t* d, std::size_t n, wchar_t c);
   static wchar_t to_char_type(int_type c) { return wchar_t(c); }
   static int_type to_int_type(wchar_t c) { return int_type(std::uint16_t(c)); }
