@@ -259,16 +259,16 @@ bool _stringx<T>::ends_with(const wchar_t* text) const {
   return m <= base::size() && T::compare(base::data() + base::size() - m, text, m) == 0;
 }
 
+// A substring is built by a constructor, which keeps the last error itself,
+// and erasing never allocates: neither needs an error scope.
 template <class T>
 _stringx<T> _stringx<T>::substr(int pos, int count) const {
-  zString::error_scope s;
   clamp(length(), pos, count);
   return _stringx(base::data() + pos, std::size_t(count));
 }
 
 template <class T>
 _stringx<T>& _stringx<T>::erase(int pos, int count) {
-  zString::error_scope s;
   clamp(length(), pos, count);
   base::erase(std::size_t(pos), std::size_t(count));
   return *this;
@@ -294,7 +294,6 @@ _stringx<T>& _stringx<T>::replace_all(const wchar_t* old_text, const wchar_t* ne
 
 template <class T>
 _stringx<T>& _stringx<T>::trim(const wchar_t* set) {
-  zString::error_scope s;
   std::size_t m = lk::wlen(set);
   std::size_t b = 0, e = base::size();
   while (b < e && T::find(set, m, (*this)[b])) ++b;
@@ -306,7 +305,6 @@ _stringx<T>& _stringx<T>::trim(const wchar_t* set) {
 
 template <class T>
 _stringx<T>& _stringx<T>::remove_last_if(wchar_t c) {
-  zString::error_scope s;
   if (!base::empty() && base::back() == c) base::pop_back();
   return *this;
 }
