@@ -3,7 +3,7 @@
 #include "foundation/stringx.h"
 
 template <class T>
-bool _stringx<T>::is_unc_path() const {
+bool _stringx<T>::is_unc_path() const noexcept {
   return length() > 2 && (*this)[0] == L'\\' && (*this)[1] == L'\\';
 }
 
@@ -169,7 +169,7 @@ _stringx<T> _stringx<T>::normalize_path() const {
   return r;
 }
 
-template bool _stringx<lk::char_traitsi>::is_unc_path() const;
+template bool _stringx<lk::char_traitsi>::is_unc_path() const noexcept;
 template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::path_root(bool) const;
 template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::path_directory(bool, bool) const;
 template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::path_file_name(bool) const;

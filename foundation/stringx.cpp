@@ -8,38 +8,38 @@
 
 namespace lk {
 
-std::size_t wlen(const wchar_t* s) {
+std::size_t wlen(const wchar_t* s) noexcept {
   if (!s) return 0;
   const wchar_t* p = s;
   while (*p) ++p;
   return std::size_t(p - s);
 }
 
-int char_traitsi::compare(const wchar_t* a, const wchar_t* b, std::size_t n) {
+int char_traitsi::compare(const wchar_t* a, const wchar_t* b, std::size_t n) noexcept {
   for (std::size_t i = 0; i < n; ++i) {
     int d = int(std::uint16_t(fold(a[i]))) - int(std::uint16_t(fold(b[i])));
     if (d) return d;
   }
   return 0;
 }
-std::size_t char_traitsi::length(const wchar_t* s) { return wlen(s); }
-const wchar_t* char_traitsi::find(const wchar_t* s, std::size_t n, const wchar_t& c) {
+std::size_t char_traitsi::length(const wchar_t* s) noexcept { return wlen(s); }
+const wchar_t* char_traitsi::find(const wchar_t* s, std::size_t n, const wchar_t& c) noexcept {
   for (std::size_t i = 0; i < n; ++i)
     if (eq(s[i], c)) return s + i;
   return nullptr;
 }
-wchar_t* char_traitsi::assign(wchar_t* d, std::size_t n, wchar_t c) {
+wchar_t* char_traitsi::assign(wchar_t* d, std::size_t n, wchar_t c) noexcept {
   for (std::size_t i = 0; i < n; ++i) d[i] = c;
   return d;
 }
-int char_traits_exact::compare(const wchar_t* a, const wchar_t* b, std::size_t n) {
+int char_traits_exact::compare(const wchar_t* a, const wchar_t* b, std::size_t n) noexcept {
   for (std::size_t i = 0; i < n; ++i) {
     int d = int(std::uint16_t(a[i])) - int(std::uint16_t(b[i]));
     if (d) return d;
   }
   return 0;
 }
-const wchar_t* char_traits_exact::find(const wchar_t* s, std::size_t n, const wchar_t& c) {
+const wchar_t* char_traits_exact::find(const wchar_t* s, std::size_t n, const wchar_t& c) noexcept {
   for (std::size_t i = 0; i < n; ++i)
     if (s[i] == c) return s + i;
   return nullptr;
@@ -195,13 +195,13 @@ _stringx<T>& _stringx<T>::operator=(wchar_t c) {
 // Comparisons and searches call nothing that could change the thread's
 // last error, so they need no error scope of their own.
 template <class T>
-bool _stringx<T>::equals(const wchar_t* other) const {
+bool _stringx<T>::equals(const wchar_t* other) const noexcept {
   std::size_t n = lk::wlen(other);
   return n == base::size() && T::compare(base::data(), other ? other : L"", n) == 0;
 }
 
 template <class T>
-int _stringx<T>::compare(const _stringx& other) const {
+int _stringx<T>::compare(const _stringx& other) const noexcept {
   std::size_t n = std::min(base::size(), other.size());
   int d = T::compare(base::data(), other.data(), n);
   if (d) return d;
@@ -209,7 +209,7 @@ int _stringx<T>::compare(const _stringx& other) const {
 }
 
 template <class T>
-int _stringx<T>::find(const wchar_t* text, int from) const {
+int _stringx<T>::find(const wchar_t* text, int from) const noexcept {
   int n = length(), m = int(lk::wlen(text));
   if (from < 0) from = 0;
   for (int i = from; i + m <= n; ++i)
@@ -218,13 +218,13 @@ int _stringx<T>::find(const wchar_t* text, int from) const {
 }
 
 template <class T>
-int _stringx<T>::find(wchar_t c, int from) const {
+int _stringx<T>::find(wchar_t c, int from) const noexcept {
   wchar_t t[2] = {c, 0};
   return find(t, from);
 }
 
 template <class T>
-int _stringx<T>::rfind(const wchar_t* text, int from) const {
+int _stringx<T>::rfind(const wchar_t* text, int from) const noexcept {
   int n = length(), m = int(lk::wlen(text));
   if (m > n) return -1;
   int start = (from < 0 || from > n - m) ? n - m : from;
@@ -234,13 +234,13 @@ int _stringx<T>::rfind(const wchar_t* text, int from) const {
 }
 
 template <class T>
-int _stringx<T>::rfind(wchar_t c, int from) const {
+int _stringx<T>::rfind(wchar_t c, int from) const noexcept {
   wchar_t t[2] = {c, 0};
   return rfind(t, from);
 }
 
 template <class T>
-int _stringx<T>::find_first_of(const wchar_t* set, int from) const {
+int _stringx<T>::find_first_of(const wchar_t* set, int from) const noexcept {
   std::size_t m = lk::wlen(set);
   for (int i = from < 0 ? 0 : from; i < length(); ++i)
     if (T::find(set, m, (*this)[std::size_t(i)])) return i;
@@ -248,13 +248,13 @@ int _stringx<T>::find_first_of(const wchar_t* set, int from) const {
 }
 
 template <class T>
-bool _stringx<T>::starts_with(const wchar_t* text) const {
+bool _stringx<T>::starts_with(const wchar_t* text) const noexcept {
   std::size_t m = lk::wlen(text);
   return m <= base::size() && T::compare(base::data(), text, m) == 0;
 }
 
 template <class T>
-bool _stringx<T>::ends_with(const wchar_t* text) const {
+bool _stringx<T>::ends_with(const wchar_t* text) const noexcept {
   std::size_t m = lk::wlen(text);
   return m <= base::size() && T::compare(base::data() + base::size() - m, text, m) == 0;
 }

@@ -30,9 +30,9 @@ struct char_traitsi {
   static void assign(wchar_t& r, const wchar_t& a) { r = a; }
   static bool eq(wchar_t a, wchar_t b) { return fold(a) == fold(b); }
   static bool lt(wchar_t a, wchar_t b) { return fold(a) < fold(b); }
-  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n);
-  static std::size_t length(const wchar_t* s);
-  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c);
+  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n) noexcept;
+  static std::size_t length(const wchar_t* s) noexcept;
+  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c) noexcept;
   // A count of 0 may come with null pointers, which the C library's copies
   // must not be handed.
   static wchar_t* move(wchar_t* d, const wchar_t* s, std::size_t n) {
@@ -43,7 +43,7 @@ struct char_traitsi {
     if (n) std::memcpy(d, s, n * sizeof(wchar_t));
     return d;
   }
-  static wchar_t* assign(wchar_t* d, std::size_t n, wchar_t c);
+  static wchar_t* assign(wchar_t* d, std::size_t n, wchar_t c) noexcept;
   static wchar_t to_char_type(int_type c) { return wchar_t(c); }
   static int_type to_int_type(wchar_t c) { return int_type(std::uint16_t(c)); }
   static bool eq_int_type(int_type a, int_type b) { return a == b; }
@@ -55,8 +55,8 @@ struct char_traitsi {
 struct char_traits_exact : char_traitsi {
   static bool eq(wchar_t a, wchar_t b) { return a == b; }
   static bool lt(wchar_t a, wchar_t b) { return std::uint16_t(a) < std::uint16_t(b); }
-  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n);
-  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c);
+  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n) noexcept;
+  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c) noexcept;
 };
 
 }  // namespace lk
@@ -133,21 +133,21 @@ class _stringx : zString::_save_last_error,
   void clear() noexcept;
 
   // Case-insensitive equality of the whole strings.
-  bool equals(const wchar_t* other) const;
-  bool equals(const _stringx& other) const { return equals(other.c_str()); }
+  bool equals(const wchar_t* other) const noexcept;
+  bool equals(const _stringx& other) const noexcept { return equals(other.c_str()); }
   // Three-way comparison; a shorter prefix orders first.
-  int compare(const _stringx& other) const;
+  int compare(const _stringx& other) const noexcept;
 
   // Searches give a position or -1. An empty text is found at `from` when
   // from <= length.
-  int find(const wchar_t* text, int from = 0) const;
-  int find(wchar_t c, int from = 0) const;
-  int rfind(const wchar_t* text, int from = -1) const;
-  int rfind(wchar_t c, int from = -1) const;
-  int find_first_of(const wchar_t* set, int from = 0) const;
-  bool contains(const wchar_t* text) const { return find(text) >= 0; }
-  bool starts_with(const wchar_t* text) const;
-  bool ends_with(const wchar_t* text) const;
+  int find(const wchar_t* text, int from = 0) const noexcept;
+  int find(wchar_t c, int from = 0) const noexcept;
+  int rfind(const wchar_t* text, int from = -1) const noexcept;
+  int rfind(wchar_t c, int from = -1) const noexcept;
+  int find_first_of(const wchar_t* set, int from = 0) const noexcept;
+  bool contains(const wchar_t* text) const noexcept { return find(text) >= 0; }
+  bool starts_with(const wchar_t* text) const noexcept;
+  bool ends_with(const wchar_t* text) const noexcept;
 
   // A count of -1 reaches to the end; positions past the end are clamped.
   _stringx substr(int pos, int count = -1) const;
@@ -179,7 +179,7 @@ class _stringx : zString::_save_last_error,
   void release_buffer();
 
   // Paths (the separator is the backslash; append_path also takes '/').
-  bool is_unc_path() const;
+  bool is_unc_path() const noexcept;
   _stringx path_root(bool trailing_backslash = false) const;
   _stringx path_directory(bool keep_trailing_backslash = false, bool drop_root = false) const;
   _stringx path_file_name(bool without_extension = false) const;
@@ -219,22 +219,22 @@ _stringx<T> operator+(const wchar_t* a, const _stringx<T>& b);
 template <class T>
 _stringx<T> operator+(const _stringx<T>& a, wchar_t b);
 template <class T>
-inline bool operator==(const _stringx<T>& a, const wchar_t* b) { return a.equals(b); }
+inline bool operator==(const _stringx<T>& a, const wchar_t* b) noexcept { return a.equals(b); }
 template <class T>
-inline bool operator!=(const _stringx<T>& a, const wchar_t* b) { return !a.equals(b); }
+inline bool operator!=(const _stringx<T>& a, const wchar_t* b) noexcept { return !a.equals(b); }
 template <class T>
-inline bool operator==(const _stringx<T>& a, const _stringx<T>& b) { return a.equals(b); }
+inline bool operator==(const _stringx<T>& a, const _stringx<T>& b) noexcept { return a.equals(b); }
 template <class T>
-inline bool operator!=(const _stringx<T>& a, const _stringx<T>& b) { return !a.equals(b); }
+inline bool operator!=(const _stringx<T>& a, const _stringx<T>& b) noexcept { return !a.equals(b); }
 template <class T>
-inline bool operator<(const _stringx<T>& a, const _stringx<T>& b) { return a.compare(b) < 0; }
+inline bool operator<(const _stringx<T>& a, const _stringx<T>& b) noexcept { return a.compare(b) < 0; }
 
 extern template class _stringx<lk::char_traitsi>;
 extern template class _stringx<lk::char_traits_exact>;
 
 namespace lk {
 // Own length of a wide text (the host's wcslen assumes 32-bit units).
-std::size_t wlen(const wchar_t* s);
+std::size_t wlen(const wchar_t* s) noexcept;
 // UTF-8 of a wide text, for tests and tools that print.
 std::string to_utf8(const wchar_t* s, std::size_t n);
 inline std::string to_utf8(const stringx& s) { return to_utf8(s.c_str(), s.size()); }
