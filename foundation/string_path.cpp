@@ -120,7 +120,7 @@ _stringx<T>& _stringx<T>::append_path(const wchar_t* component) {
 }
 
 template <class T>
-_stringx<T>& _stringx<T>::strip_quotes() {
+_stringx<T>& _stringx<T>::strip_quotes() noexcept {
   if (!base::empty() && base::front() == L'"') base::erase(0, 1);
   if (!base::empty() && base::back() == L'"') base::pop_back();
   return *this;
@@ -176,6 +176,6 @@ template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::path_file_name(b
 template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::path_extension() const;
 template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::change_extension(const wchar_t*) const;
 template _stringx<lk::char_traitsi>& _stringx<lk::char_traitsi>::append_path(const wchar_t*);
-template _stringx<lk::char_traitsi>& _stringx<lk::char_traitsi>::strip_quotes();
+template _stringx<lk::char_traitsi>& _stringx<lk::char_traitsi>::strip_quotes() noexcept;
 template _stringx<lk::char_traitsi>& _stringx<lk::char_traitsi>::quote_if_spaced();
 template _stringx<lk::char_traitsi> _stringx<lk::char_traitsi>::normalize_path() const;

@@ -268,7 +268,7 @@ _stringx<T> _stringx<T>::substr(int pos, int count) const {
 }
 
 template <class T>
-_stringx<T>& _stringx<T>::erase(int pos, int count) {
+_stringx<T>& _stringx<T>::erase(int pos, int count) noexcept {
   clamp(length(), pos, count);
   base::erase(std::size_t(pos), std::size_t(count));
   return *this;
@@ -293,7 +293,7 @@ _stringx<T>& _stringx<T>::replace_all(const wchar_t* old_text, const wchar_t* ne
 }
 
 template <class T>
-_stringx<T>& _stringx<T>::trim(const wchar_t* set) {
+_stringx<T>& _stringx<T>::trim(const wchar_t* set) noexcept {
   std::size_t m = lk::wlen(set);
   std::size_t b = 0, e = base::size();
   while (b < e && T::find(set, m, (*this)[b])) ++b;
@@ -304,7 +304,7 @@ _stringx<T>& _stringx<T>::trim(const wchar_t* set) {
 }
 
 template <class T>
-_stringx<T>& _stringx<T>::remove_last_if(wchar_t c) {
+_stringx<T>& _stringx<T>::remove_last_if(wchar_t c) noexcept {
   if (!base::empty() && base::back() == c) base::pop_back();
   return *this;
 }

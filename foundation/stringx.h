@@ -151,11 +151,11 @@ class _stringx : zString::_save_last_error,
 
   // A count of -1 reaches to the end; positions past the end are clamped.
   _stringx substr(int pos, int count = -1) const;
-  _stringx& erase(int pos, int count = -1);
+  _stringx& erase(int pos, int count = -1) noexcept;
   _stringx& replace(int pos, int count, const wchar_t* text);
   _stringx& replace_all(const wchar_t* old_text, const wchar_t* new_text);
-  _stringx& trim(const wchar_t* set = L" \t\r\n");
-  _stringx& remove_last_if(wchar_t c);
+  _stringx& trim(const wchar_t* set = L" \t\r\n") noexcept;
+  _stringx& remove_last_if(wchar_t c) noexcept;
   _stringx& append_if_missing(wchar_t c);
 
   // printf-style, Microsoft meanings: %s and %ls take wide text, %S and %hs
@@ -186,11 +186,11 @@ class _stringx : zString::_save_last_error,
   _stringx path_extension() const;
   _stringx change_extension(const wchar_t* extension) const;
   _stringx& add_backslash() { return append_if_missing(L'\\'); }
-  _stringx& remove_backslash() { return remove_last_if(L'\\'); }
+  _stringx& remove_backslash() noexcept { return remove_last_if(L'\\'); }
   // The one path join: component after exactly one separator; an empty
   // component leaves the path as it is, an empty path gives the component.
   _stringx& append_path(const wchar_t* component);
-  _stringx& strip_quotes();
+  _stringx& strip_quotes() noexcept;
   _stringx& quote_if_spaced();
   _stringx normalize_path() const;
 
