@@ -78,30 +78,24 @@ long wcs_to_long(const wchar_t* s, const wchar_t** end, int base) {
   while (*p == L' ' || (*p >= L'\t' && *p <= L'\r')) ++p;
   bool negative = false;
   if (*p == L'+' || *p == L'-') negative = (*p++ == L'-');
-  long long value = 0;
-  bool any = false, overflow = false;
+  // The magnitude stops just above the largest one a long can take.
+  const std::uint32_t above = 0x80000001u;
+  std::uint32_t value = 0;
+  bool any = false;
   for (;; ++p) {
-    int digit;
-    wchar_t c = *p;
-    if (c >= L'0' && c <= L'9') digit = c - L'0';
-    else if (c >= L'a' && c <= L'z') digit = c - L'a' + 10;
-    else if (c >= L'A' && c <= L'Z') digit = c - L'A' + 10;
+    std::uint32_t digit;
+    const wchar_t c = *p;
+    if (c >= L'0' && c <= L'9') digit = std::uint32_t(c - L'0');
+    else if (c >= L'a' && c <= L'z') digit = std::uint32_t(c - L'a' + 10);
+    else if (c >= L'A' && c <= L'Z') digit = std::uint32_t(c - L'A' + 10);
     else break;
-    if (digit >= base) break;
+    if (digit >= std::uint32_t(base)) break;
     any = true;
-    if (!overflow) {
-      value = value * base + digit;
-      if (value > 0x80000000LL) overflow = true;
-    }
+    value = value > (above - 1 - digit) / std::uint32_t(base) ? above : value * std::uint32_t(base) + digit;
   }
   if (end) *end = any ? p : s;
-  if (!any) return 0;
-  if (negative) {
-    if (overflow || value > 0x80000000LL) return -2147483647L - 1;
-    return long(-value);
-  }
-  if (overflow || value > 0x7FFFFFFFLL) return 2147483647L;
-  return long(value);
+  if (negative) return value >= 0x80000000u ? -2147483647L - 1 : -long(value);
+  return value > 0x7FFFFFFFu ? 2147483647L : long(value);
 }
 
 }  // namespace lk
