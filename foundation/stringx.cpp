@@ -318,10 +318,10 @@ const char* _stringx<T>::ansi() {
   if (needed <= 0) needed = 1;
   if (ansi_buffer.size() < std::size_t(needed))
     ansi_buffer.resize((std::size_t(needed) + 63) / 64 * 64);
-  ansi_buffer[0] = 0;
-  if (!base::empty())
-    lk::platform::wide_to_multibyte(cp, base::c_str(), length() + 1, ansi_buffer.data(), int(ansi_buffer.size()));
-  return ansi_buffer.data();
+  char* text = reinterpret_cast<char*>(ansi_buffer.data());
+  text[0] = 0;
+  if (!base::empty()) lk::platform::wide_to_multibyte(cp, base::c_str(), length() + 1, text, int(ansi_buffer.size()));
+  return text;
 }
 
 template <class T>
@@ -379,19 +379,15 @@ int _stringx<T>::to_bytes(void* buffer, int size, unsigned code_page) const {
 template <class T>
 std::vector<char> _stringx<T>::to_bytes(unsigned code_page) const {
   zString::error_scope s;
-  std::vector<char> out;
-  if (base::empty()) return out;
-  if (code_page == 1200 || code_page == 1201) {
-    out.resize(std::size_t(length()) * 2 + 2);
-    to_bytes(out.data(), int(out.size()), code_page);
-    out.resize(out.size() - 2);
-    return out;
-  }
-  int needed = lk::platform::wide_to_multibyte(code_page, base::data(), length(), nullptr, 0);
-  if (needed <= 0) return out;
-  out.resize(std::size_t(needed));
-  int got = lk::platform::wide_to_multibyte(code_page, base::data(), length(), out.data(), needed);
-  out.resize(std::size_t(got > 0 ? got : 0));
+  if (base::empty()) return std::vector<char>();
+  const bool utf16 = code_page == 1200 || code_page == 1201;
+  const int size = utf16 ? (length() + 1) * 2 : lk::platform::wide_to_multibyte(code_page, base::data(), length(), nullptr, 0);
+  if (size <= 0) return std::vector<char>();
+  std::vector<char> out(static_cast<std::size_t>(size));
+  const int got = utf16 ? to_bytes(out.data(), size, code_page) - 2
+                        : lk::platform::wide_to_multibyte(code_page, base::data(), length(), out.data(), size);
+  // Cut to what was written (the UTF-16 forms lose their terminator here).
+  while (int(out.size()) > got && !out.empty()) out.pop_back();
   return out;
 }
 

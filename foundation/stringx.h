@@ -99,7 +99,10 @@ struct _buffs {
   _buffs(const _buffs&) {}  // buffers are never copied
   _buffs& operator=(const _buffs&) { return *this; }
   ~_buffs();
-  std::vector<char> ansi_buffer;  // capacity grows in steps of 64 bytes
+  // Bytes of the ANSI code page; its capacity grows in steps of 64 bytes.
+  // Unsigned, as the program's other byte buffers are, so that they share
+  // their growing code.
+  std::vector<unsigned char> ansi_buffer;
   wchar_t* system_string = nullptr;
 };
 
