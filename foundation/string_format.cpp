@@ -86,12 +86,11 @@ void take_star_arguments(conversion_form& sp, va_list& args) {
   }
 }
 
-void pad(stringx& out, const stringx& piece, const conversion_form& sp) {
-  int fill = sp.width - piece.length();
-  const bool left = sp.left;
-  if (fill > 0 && !left) out.append(std::size_t(fill), L' ');
-  out.append(piece);
-  if (fill > 0 && left) out.append(std::size_t(fill), L' ');
+// Spaces to the width before a piece of `length` characters, or after it
+// with '-'.
+void pad(stringx& out, int length, const conversion_form& sp, bool after) {
+  const int fill = sp.width - length;
+  if (fill > 0 && sp.left == after) out.append(std::size_t(fill), L' ');
 }
 
 // Integers are widened to 64 bits with their sign, after the length
@@ -133,19 +132,25 @@ void format_number(stringx& out, const conversion_form& given, va_list& args) {
   else lk::append_integer(out, sp, u, false);
 }
 
+// Narrow text is widened byte by byte, as the formatter always did.
 void format_text(stringx& out, const conversion_form& sp, bool wide, va_list& args) {
-  stringx piece;
+  const wchar_t* w = nullptr;
+  const char* a = nullptr;
+  std::size_t n;
   if (wide) {
-    const wchar_t* w = va_arg(args, const wchar_t*);
-    piece = w ? w : L"(null)";
+    w = va_arg(args, const wchar_t*);
+    if (!w) w = L"(null)";
+    n = lk::wlen(w);
   } else {
-    const char* a = va_arg(args, const char*);
+    a = va_arg(args, const char*);
     if (!a) a = "(null)";
-    std::size_t n = std::strlen(a);
-    for (std::size_t i = 0; i < n; ++i) piece.push_back(wchar_t((unsigned char)a[i]));
+    n = std::strlen(a);
   }
-  if (sp.precision >= 0 && piece.length() > sp.precision) piece = piece.substr(0, sp.precision);
-  pad(out, piece, sp);
+  if (sp.precision >= 0 && n > std::size_t(sp.precision)) n = std::size_t(sp.precision);
+  pad(out, int(n), sp, false);
+  if (wide) out.append(w, n);
+  for (std::size_t i = 0; !wide && i < n; ++i) out.push_back(wchar_t((unsigned char)a[i]));
+  pad(out, int(n), sp, true);
 }
 
 }  // namespace
@@ -174,8 +179,10 @@ _stringx<T>& _stringx<T>::vformat(const wchar_t* fmt, va_list args_in) {
       case L'S': format_text(out, sp, sp.length == 3, args); break;
       case L'c':
       case L'C': {
-        wchar_t c = wchar_t(va_arg(args, int));
-        pad(out, stringx(1, c), sp);
+        const wchar_t c = wchar_t(va_arg(args, int));
+        pad(out, 1, sp, false);
+        out.push_back(c);
+        pad(out, 1, sp, true);
         break;
       }
       default: format_number(out, sp, args); break;

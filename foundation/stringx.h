@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <ios>
 #include <string>
@@ -29,12 +30,20 @@ struct char_traitsi {
   static void assign(wchar_t& r, const wchar_t& a) { r = a; }
   static bool eq(wchar_t a, wchar_t b) { return fold(a) == fold(b); }
   static bool lt(wchar_t a, wchar_t b) { return fold(a) < fold(b); }
-  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n);
-  static std::size_t length(const wchar_t* s);
-  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c);
-  static wchar_t* move(wchar_t* d, const wchar_t* s, std::size_t n);
-  static wchar_t* copy(wchar_t* d, const wchar_t* s, std::size_t n);
-  static wchar_t* assign(wchar_t* d, std::size_t n, wchar_t c);
+  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n) noexcept;
+  static std::size_t length(const wchar_t* s) noexcept;
+  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c) noexcept;
+  // A count of 0 may come with null pointers, which the C library's copies
+  // must not be handed.
+  static wchar_t* move(wchar_t* d, const wchar_t* s, std::size_t n) {
+    if (n) std::memmove(d, s, n * sizeof(wchar_t));
+    return d;
+  }
+  static wchar_t* copy(wchar_t* d, const wchar_t* s, std::size_t n) {
+    if (n) std::memcpy(d, s, n * sizeof(wchar_t));
+    return d;
+  }
+  static wchar_t* assign(wchar_t* d, std::size_t n, wchar_t c) noexcept;
   static wchar_t to_char_type(int_type c) { return wchar_t(c); }
   static int_type to_int_type(wchar_t c) { return int_type(std::uint16_t(c)); }
   static bool eq_int_type(int_type a, int_type b) { return a == b; }
@@ -46,11 +55,17 @@ struct char_traitsi {
 struct char_traits_exact : char_traitsi {
   static bool eq(wchar_t a, wchar_t b) { return a == b; }
   static bool lt(wchar_t a, wchar_t b) { return std::uint16_t(a) < std::uint16_t(b); }
-  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n);
-  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c);
+  static int compare(const wchar_t* a, const wchar_t* b, std::size_t n) noexcept;
+  static const wchar_t* find(const wchar_t* s, std::size_t n, const wchar_t& c) noexcept;
 };
 
 }  // namespace lk
+
+// The base string's members are made once, in stringx.cpp: left to each
+// includer, the optimiser copies the bodies of the growing and replacing
+// members into callers all over the program.
+extern template class std::basic_string<wchar_t, lk::char_traitsi>;
+extern template class std::basic_string<wchar_t, lk::char_traits_exact>;
 
 namespace zString {
 
@@ -59,7 +74,7 @@ struct _last_error {
 };
 // Saves the thread's last error when a string starts to be built.
 struct _save_last_error : virtual _last_error {
-  _save_last_error() { saved_error = lk::platform::last_error(); }
+  _save_last_error() noexcept { saved_error = lk::platform::last_error(); }
 };
 // Puts it back when the string's destruction is over.
 struct _restore_last_error : virtual _last_error {
@@ -69,7 +84,7 @@ struct _restore_last_error : virtual _last_error {
 // Saves the last error for the duration of one operation.
 class error_scope {
  public:
-  error_scope() : saved_(lk::platform::last_error()) {}
+  error_scope() noexcept : saved_(lk::platform::last_error()) {}
   ~error_scope() { lk::platform::set_last_error(saved_); }
   error_scope(const error_scope&) = delete;
   error_scope& operator=(const error_scope&) = delete;
@@ -84,7 +99,10 @@ struct _buffs {
   _buffs(const _buffs&) {}  // buffers are never copied
   _buffs& operator=(const _buffs&) { return *this; }
   ~_buffs();
-  std::vector<char> ansi_buffer;  // capacity grows in steps of 64 bytes
+  // Bytes of the ANSI code page; its capacity grows in steps of 64 bytes.
+  // Unsigned, as the program's other byte buffers are, so that they share
+  // their growing code.
+  std::vector<unsigned char> ansi_buffer;
   wchar_t* system_string = nullptr;
 };
 
@@ -98,46 +116,49 @@ class _stringx : zString::_save_last_error,
  public:
   typedef std::basic_string<wchar_t, Traits> base;
 
-  _stringx() { restore(); }
-  _stringx(const wchar_t* text) : base(text ? text : L"") { restore(); }
-  _stringx(const wchar_t* text, std::size_t n) : base(text ? text : L"", text ? n : 0) { restore(); }
-  _stringx(std::size_t n, wchar_t c) : base(n, c) { restore(); }
-  _stringx(const base& other) : base(other) { restore(); }
-  _stringx(const _stringx& other) : zString::_last_error(), zString::_save_last_error(), base(other), zString::_buffs(), zString::_restore_last_error() { restore(); }
-  _stringx(_stringx&& other) noexcept : base(std::move(other)) { restore(); }
-  ~_stringx() { saved_error = lk::platform::last_error(); }
+  // Made in stringx.cpp: each includer would otherwise get its own copies.
+  _stringx() noexcept;
+  _stringx(const wchar_t* text);
+  _stringx(const wchar_t* text, std::size_t n);
+  _stringx(std::size_t n, wchar_t c);
+  _stringx(const base& other);
+  _stringx(const _stringx& other);
+  _stringx(_stringx&& other) noexcept;
+  ~_stringx();
 
-  _stringx& operator=(const _stringx& other) { zString::error_scope s; base::operator=(other); return *this; }
-  _stringx& operator=(_stringx&& other) noexcept { zString::error_scope s; base::operator=(std::move(other)); return *this; }
-  _stringx& operator=(const wchar_t* text) { zString::error_scope s; base::operator=(text ? text : L""); return *this; }
-  _stringx& operator=(wchar_t c) { zString::error_scope s; base::operator=(c); return *this; }
+  _stringx& operator=(const _stringx& other);
+  _stringx& operator=(_stringx&& other) noexcept;
+  _stringx& operator=(const wchar_t* text);
+  _stringx& operator=(wchar_t c);
 
   int length() const { return int(base::size()); }
+  // Empties the string (one call instead of the base's inline stores).
+  void clear() noexcept;
 
   // Case-insensitive equality of the whole strings.
-  bool equals(const wchar_t* other) const;
-  bool equals(const _stringx& other) const { return equals(other.c_str()); }
+  bool equals(const wchar_t* other) const noexcept;
+  bool equals(const _stringx& other) const noexcept { return equals(other.c_str()); }
   // Three-way comparison; a shorter prefix orders first.
-  int compare(const _stringx& other) const;
+  int compare(const _stringx& other) const noexcept;
 
   // Searches give a position or -1. An empty text is found at `from` when
   // from <= length.
-  int find(const wchar_t* text, int from = 0) const;
-  int find(wchar_t c, int from = 0) const;
-  int rfind(const wchar_t* text, int from = -1) const;
-  int rfind(wchar_t c, int from = -1) const;
-  int find_first_of(const wchar_t* set, int from = 0) const;
-  bool contains(const wchar_t* text) const { return find(text) >= 0; }
-  bool starts_with(const wchar_t* text) const;
-  bool ends_with(const wchar_t* text) const;
+  int find(const wchar_t* text, int from = 0) const noexcept;
+  int find(wchar_t c, int from = 0) const noexcept;
+  int rfind(const wchar_t* text, int from = -1) const noexcept;
+  int rfind(wchar_t c, int from = -1) const noexcept;
+  int find_first_of(const wchar_t* set, int from = 0) const noexcept;
+  bool contains(const wchar_t* text) const noexcept { return find(text) >= 0; }
+  bool starts_with(const wchar_t* text) const noexcept;
+  bool ends_with(const wchar_t* text) const noexcept;
 
   // A count of -1 reaches to the end; positions past the end are clamped.
   _stringx substr(int pos, int count = -1) const;
-  _stringx& erase(int pos, int count = -1);
+  _stringx& erase(int pos, int count = -1) noexcept;
   _stringx& replace(int pos, int count, const wchar_t* text);
   _stringx& replace_all(const wchar_t* old_text, const wchar_t* new_text);
-  _stringx& trim(const wchar_t* set = L" \t\r\n");
-  _stringx& remove_last_if(wchar_t c);
+  _stringx& trim(const wchar_t* set = L" \t\r\n") noexcept;
+  _stringx& remove_last_if(wchar_t c) noexcept;
   _stringx& append_if_missing(wchar_t c);
 
   // printf-style, Microsoft meanings: %s and %ls take wide text, %S and %hs
@@ -161,23 +182,25 @@ class _stringx : zString::_save_last_error,
   void release_buffer();
 
   // Paths (the separator is the backslash; append_path also takes '/').
-  bool is_unc_path() const;
+  bool is_unc_path() const noexcept;
   _stringx path_root(bool trailing_backslash = false) const;
   _stringx path_directory(bool keep_trailing_backslash = false, bool drop_root = false) const;
   _stringx path_file_name(bool without_extension = false) const;
   _stringx path_extension() const;
   _stringx change_extension(const wchar_t* extension) const;
   _stringx& add_backslash() { return append_if_missing(L'\\'); }
-  _stringx& remove_backslash() { return remove_last_if(L'\\'); }
+  _stringx& remove_backslash() noexcept { return remove_last_if(L'\\'); }
   // The one path join: component after exactly one separator; an empty
   // component leaves the path as it is, an empty path gives the component.
   _stringx& append_path(const wchar_t* component);
-  _stringx& strip_quotes();
+  _stringx& strip_quotes() noexcept;
   _stringx& quote_if_spaced();
   _stringx normalize_path() const;
 
  private:
-  void restore() { lk::platform::set_last_error(saved_error); }
+  void restore() noexcept { lk::platform::set_last_error(saved_error); }
+  // The text as the content of a string under construction.
+  void take(const wchar_t* text, std::size_t n);
   using zString::_last_error::saved_error;
 };
 
@@ -189,51 +212,32 @@ typedef _stringx<char_traits_exact> stringx_exact;
 
 using lk::stringx;
 
+// Concatenations, made once in stringx.cpp rather than in every caller.
 template <class T>
-inline _stringx<T> operator+(const _stringx<T>& a, const _stringx<T>& b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.append(b);
-  return r;
-}
+_stringx<T> operator+(const _stringx<T>& a, const _stringx<T>& b);
 template <class T>
-inline _stringx<T> operator+(const _stringx<T>& a, const wchar_t* b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.append(b ? b : L"");
-  return r;
-}
+_stringx<T> operator+(const _stringx<T>& a, const wchar_t* b);
 template <class T>
-inline _stringx<T> operator+(const wchar_t* a, const _stringx<T>& b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.append(b);
-  return r;
-}
+_stringx<T> operator+(const wchar_t* a, const _stringx<T>& b);
 template <class T>
-inline _stringx<T> operator+(const _stringx<T>& a, wchar_t b) {
-  zString::error_scope s;
-  _stringx<T> r(a);
-  r.push_back(b);
-  return r;
-}
+_stringx<T> operator+(const _stringx<T>& a, wchar_t b);
 template <class T>
-inline bool operator==(const _stringx<T>& a, const wchar_t* b) { return a.equals(b); }
+inline bool operator==(const _stringx<T>& a, const wchar_t* b) noexcept { return a.equals(b); }
 template <class T>
-inline bool operator!=(const _stringx<T>& a, const wchar_t* b) { return !a.equals(b); }
+inline bool operator!=(const _stringx<T>& a, const wchar_t* b) noexcept { return !a.equals(b); }
 template <class T>
-inline bool operator==(const _stringx<T>& a, const _stringx<T>& b) { return a.equals(b); }
+inline bool operator==(const _stringx<T>& a, const _stringx<T>& b) noexcept { return a.equals(b); }
 template <class T>
-inline bool operator!=(const _stringx<T>& a, const _stringx<T>& b) { return !a.equals(b); }
+inline bool operator!=(const _stringx<T>& a, const _stringx<T>& b) noexcept { return !a.equals(b); }
 template <class T>
-inline bool operator<(const _stringx<T>& a, const _stringx<T>& b) { return a.compare(b) < 0; }
+inline bool operator<(const _stringx<T>& a, const _stringx<T>& b) noexcept { return a.compare(b) < 0; }
 
 extern template class _stringx<lk::char_traitsi>;
 extern template class _stringx<lk::char_traits_exact>;
 
 namespace lk {
 // Own length of a wide text (the host's wcslen assumes 32-bit units).
-std::size_t wlen(const wchar_t* s);
+std::size_t wlen(const wchar_t* s) noexcept;
 // UTF-8 of a wide text, for tests and tools that print.
 std::string to_utf8(const wchar_t* s, std::size_t n);
 inline std::string to_utf8(const stringx& s) { return to_utf8(s.c_str(), s.size()); }

@@ -114,6 +114,38 @@ TEST(StringxTest, OperationsPreserveLastError) {
   EXPECT_EQ(lk::platform::last_error(), 1234u);
 }
 
+// Each operation on its own, on texts long enough to need the heap, between
+// a last error being set and being read.
+TEST(StringxTest, EveryOperationKeepsTheLastError) {
+  const stringx path(L"\\\\server\\share\\some folder\\name.with.dots.txt");
+  const stringx other(L"C:\\ANOTHER FOLDER WITH A LONG NAME\\file");
+  const struct { const char* name; void (*run)(const stringx&, const stringx&); } cases[] = {
+      {"default construction", [](const stringx&, const stringx&) { stringx s; }},
+      {"from text", [](const stringx& a, const stringx&) { stringx s(a.c_str()); }},
+      {"from text and count", [](const stringx& a, const stringx&) { stringx s(a.c_str(), 20); }},
+      {"repeated character", [](const stringx&, const stringx&) { stringx s(100, L'x'); }},
+      {"copy", [](const stringx& a, const stringx&) { stringx s(a); }},
+      {"move", [](const stringx& a, const stringx&) { stringx t(a); stringx s(std::move(t)); }},
+      {"assignments", [](const stringx& a, const stringx& b) { stringx s; s = a; s = b.c_str(); s = L'x'; s = stringx(a); }},
+      {"concatenations", [](const stringx& a, const stringx& b) { stringx s = a + b + L"tail" + L'!'; s = L"head" + s; }},
+      {"comparisons", [](const stringx& a, const stringx& b) { (void)a.equals(b); (void)a.compare(b); (void)(a < b); }},
+      {"searches", [](const stringx& a, const stringx&) { (void)a.find(L"dots"); (void)a.rfind(L'.'); (void)a.find_first_of(L".\\"); (void)a.starts_with(L"\\"); (void)a.ends_with(L"txt"); }},
+      {"substr", [](const stringx& a, const stringx&) { (void)a.substr(3, 30); }},
+      {"edits", [](const stringx& a, const stringx&) { stringx s(a); s.erase(2, 5).replace(0, 3, L"replacement text").replace_all(L"e", L"EE").trim(L"\\").remove_last_if(L't').append_if_missing(L'\\'); }},
+      {"clear", [](const stringx& a, const stringx&) { stringx s(a); s.clear(); }},
+      {"format", [](const stringx& a, const stringx&) { (void)stringx::formatted(L"%s %d %5.2f %x", a.c_str(), 42, 3.5, 255u); }},
+      {"conversions", [](const stringx& a, const stringx&) { stringx s(a); s.ansi(); (void)s.to_bytes(65001); (void)s.to_bytes(1201); s.from_bytes("narrow bytes of some length", -1, 1252); }},
+      {"system buffer", [](const stringx& a, const stringx&) { stringx s(a); s.buffer(300); s.release_buffer(); }},
+      {"paths", [](const stringx& a, const stringx&) { (void)a.path_root(true); (void)a.path_directory(); (void)a.path_directory(true, true); (void)a.path_file_name(true); (void)a.path_extension(); (void)a.change_extension(L"ini"); (void)a.is_unc_path(); }},
+      {"path edits", [](const stringx& a, const stringx& b) { stringx s(b); s.append_path(L"more\\parts").add_backslash(); s.remove_backslash(); s.quote_if_spaced().strip_quotes(); (void)a.normalize_path(); }},
+  };
+  for (const auto& c : cases) {
+    lk::platform::set_last_error(0x2EE7);
+    c.run(path, other);
+    EXPECT_EQ(lk::platform::last_error(), 0x2EE7u) << c.name;
+  }
+}
+
 TEST(StringxTest, WcsToLongSaturatesAt32Bits) {
   const struct { const wchar_t* in; int base; long out; } cases[] = {
       {L"12abc", 10, 12}, {L"abc", 10, 0}, {L"  -5", 10, -5}, {L"FFFFFFFF", 16, 2147483647L},
