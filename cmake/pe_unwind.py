@@ -13,23 +13,13 @@ import bisect
 import struct
 
 import unwind_entries
+from cfa_program import uleb
 
 PCREL, SDATA4, UDATA4, ABSPTR, OMIT = 0x10, 0x0B, 0x03, 0x00, 0xFF
 
 
 class Unsupported(Exception):
     """The image is of a kind this does not rewrite; it is left as it is."""
-
-
-def uleb(data, pos):
-    value = shift = 0
-    while True:
-        b = data[pos]
-        pos += 1
-        value |= (b & 0x7F) << shift
-        shift += 7
-        if not b & 0x80:
-            return value, pos
 
 
 class Image:
