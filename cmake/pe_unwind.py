@@ -176,10 +176,7 @@ def check(path):
     return len(records)
 
 
-def fde_span(r, va):
-    """(first address, length) of the code an FDE describes (RVAs)."""
-    begin = va + r["offset"] + 8 + struct.unpack_from("<i", r["body"], 8)[0]
-    return begin, struct.unpack_from("<I", r["body"], 12)[0]
+fde_span = unwind_entries.span  # (first address, length) of the code an FDE describes (RVAs)
 
 
 def compact(path, instructions=None, calls=None, returns=None):

@@ -25,6 +25,7 @@ class Unsupported(Exception):
 
 
 def span(r, va):
+    """(first address, length) of the code an FDE describes (RVAs)."""
     begin = va + r["offset"] + 8 + struct.unpack_from("<i", r["body"], 8)[0]
     return begin, struct.unpack_from("<I", r["body"], 12)[0]
 

@@ -47,29 +47,7 @@ const wchar_t* char_traits_exact::find(const wchar_t* s, std::size_t n, const wc
 
 std::string to_utf8(const wchar_t* s, std::size_t n) {
   std::string out;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t c = std::uint16_t(s[i]);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && std::uint16_t(s[i + 1]) >= 0xDC00 &&
-        std::uint16_t(s[i + 1]) < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (std::uint16_t(s[i + 1]) - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  each_utf8_byte(s, n, [&out](unsigned char b) { out += char(b); });
   return out;
 }
 

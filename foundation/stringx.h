@@ -239,6 +239,23 @@ namespace lk {
 // Own length of a wide text (the host's wcslen assumes 32-bit units).
 std::size_t wlen(const wchar_t* s) noexcept;
 // UTF-8 of a wide text, for tests and tools that print.
+// Hands put() each UTF-8 byte of a wide text, in order. A surrogate pair is
+// one code point; a lone surrogate is encoded as it stands.
+template <class Put>
+void each_utf8_byte(const wchar_t* s, std::size_t n, Put put) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t c = std::uint16_t(s[i]);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && std::uint16_t(s[i + 1]) >= 0xDC00 &&
+        std::uint16_t(s[i + 1]) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (std::uint16_t(s[i + 1]) - 0xDC00);
+      ++i;
+    }
+    // The bytes after the first, each carrying six bits.
+    const int more = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    put((unsigned char)(more ? ((0xFFu << (7 - more)) & 0xFF) | (c >> (6 * more)) : c));
+    for (int k = more - 1; k >= 0; --k) put((unsigned char)(0x80 | ((c >> (6 * k)) & 0x3F)));
+  }
+}
 std::string to_utf8(const wchar_t* s, std::size_t n);
 inline std::string to_utf8(const stringx& s) { return to_utf8(s.c_str(), s.size()); }
 // Locale-free wcstol: base 10 or 16, leading blanks, sign, saturation at the

@@ -22,33 +22,20 @@ bool allowed_in_address(unsigned char c) {
   return false;
 }
 
-// Encodes every UTF-8 byte of `text` for which keep() is false. A
-// surrogate pair is one code point; a lone surrogate is encoded as it stands.
+// Encodes every UTF-8 byte of `text` for which keep() is false.
 template <class Keep>
 stringx encode_bytes(const stringx& text, Keep keep) {
   stringx out;
-  auto put = [&](unsigned c) {
+  auto put = [&](unsigned char c) {
     wchar_t piece[] = {wchar_t(c), 0, 0, 0};
-    if (!keep(static_cast<unsigned char>(c))) {
+    if (!keep(c)) {
       piece[0] = L'%';
       piece[1] = kHex[c >> 4];
       piece[2] = kHex[c & 15];
     }
     out += piece;
   };
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t c = std::uint16_t(text[i]);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && std::uint16_t(text[i + 1]) >= 0xDC00 &&
-        std::uint16_t(text[i + 1]) < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (std::uint16_t(text[i + 1]) - 0xDC00);
-      ++i;
-    }
-    // The bytes after the first, each carrying six bits.
-    const int more = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    put(more ? ((0xFFu << (7 - more)) & 0xFF) | (c >> (6 * more)) : c);
-    for (int k = more - 1; k >= 0; --k) put(0x80 | ((c >> (6 * k)) & 0x3F));
-  }
+  lk::each_utf8_byte(text.c_str(), text.size(), put);
   return out;
 }
 

@@ -154,4 +154,21 @@ TEST(StringxTest, WcsToLongSaturatesAt32Bits) {
   for (const auto& c : cases) EXPECT_EQ(lk::wcs_to_long(c.in, nullptr, c.base), c.out) << u8(c.in);
 }
 
+// UTF-8 of every length, a surrogate pair as one code point and a lone
+// surrogate encoded as it stands.
+TEST(StringxTest, Utf8OfEveryLength) {
+  struct {
+    const wchar_t* in;
+    const char* out;
+  } cases[] = {
+      {L"A~", "A~"},
+      {L"\u00e9", "\xc3\xa9"},
+      {L"\u20ac", "\xe2\x82\xac"},
+      {L"\xd83d\xde00", "\xf0\x9f\x98\x80"},
+      {L"\xd83dx", "\xed\xa0\xbdx"},
+      {L"\xde00", "\xed\xb8\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lk::to_utf8(c.in, lk::wlen(c.in)), c.out) << c.out;
+}
+
 }  // namespace
